@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::lang {
+class DObject;
+using DObjectPtr = DPtr<DObject>;
+}  // namespace kvt::lang

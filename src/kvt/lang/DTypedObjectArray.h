@@ -1,0 +1,23 @@
+#pragma once
+// An object array whose elements are of one class. Elements are stored as
+// plain object references; get() hands them back typed, and null for an
+// element of another class, so a stray store can never be misread.
+
+#include "kvt/lang/DObjectArray.h"
+
+namespace kvt::lang {
+
+template <class T, bool kNamedAfterElements = true>
+class DTypedObjectArray : public DObjectArray {
+public:
+    using DObjectArray::DObjectArray;
+
+    const char* getClassName() const override {
+        return kNamedAfterElements ? typedClassName() : DObject::getClassName();
+    }
+
+    DPtr<T> get(int32_t index) const { return DPtr<T>(dynamic_cast<T*>(at(index).ptr())); }
+    void set(int32_t index, DPtr<T> element) { at(index).assignRaw(element.ptr()); }
+};
+
+}  // namespace kvt::lang

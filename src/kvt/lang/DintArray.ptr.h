@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::lang {
+class DintArray;
+using DintArrayPtr = DPtr<DintArray>;
+}  // namespace kvt::lang

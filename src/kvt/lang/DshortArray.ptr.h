@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::lang {
+class DshortArray;
+using DshortArrayPtr = DPtr<DshortArray>;
+}  // namespace kvt::lang

@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::lang {
+class DshortArray2d;
+using DshortArray2dPtr = DPtr<DshortArray2d>;
+}  // namespace kvt::lang
