@@ -5,7 +5,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CONFIGURE = cmake --preset $(1) -DMUNDORO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build run test asan-test bench clean
+.PHONY: all deps build run test asan-test bench fuzz-smoke clean
 
 all: build
 
@@ -31,6 +31,11 @@ bench: deps
 	@$(call CONFIGURE,release)
 	cmake --build --preset release -j $(JOBS)
 	build/release/bench/mundoro_bench
+
+fuzz-smoke: deps
+	@cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz-smoke
 
 clean:
 	rm -rf build
