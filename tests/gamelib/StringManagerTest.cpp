@@ -32,9 +32,7 @@ std::u16string lookUp(StringManager& table, const char16_t* key) {
 }
 
 kvt::io::DDataInputStreamPtr streamOf(const std::string& bytes) {
-    DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
-    return dnew<kvt::io::DDataInputStream>(dnew<kvt::io::DByteArrayInputStream>(array));
+    return dnew<kvt::io::DDataInputStream>(dnew<kvt::io::DByteArrayInputStream>(testsupport::arrayOf(bytes)));
 }
 
 }  // namespace
@@ -183,9 +181,7 @@ TEST(StringManagerTest, LoadsFromAFolder) {
         std::ifstream file(folder / name->toUtf8(), std::ios::binary);
         if (!file) return nullptr;
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(bytes.size()));
-        for (size_t i = 0; i < bytes.size(); ++i) array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
-        return dnew<kvt::io::DByteArrayInputStream>(array);
+        return dnew<kvt::io::DByteArrayInputStream>(testsupport::arrayOf(bytes));
     });
     {
         auto table = dnew<StringManager>();

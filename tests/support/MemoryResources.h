@@ -4,11 +4,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "gamelib/ResourceLookup.h"
 #include "kvt/io/DByteArrayInputStream.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DbyteArray.h"
+#include "support/TestHelpers.h"
 
 namespace testsupport {
 
@@ -19,10 +21,8 @@ public:
             opened.push_back(name->toUtf8());
             auto found = files.find(name->toUtf8());
             if (found == files.end()) return kvt::io::DInputStreamPtr();
-            const std::string& bytes = found->second;
-            auto array = kvt::lang::dnew<kvt::lang::DbyteArray>(static_cast<int32_t>(bytes.size()));
-            for (size_t i = 0; i < bytes.size(); ++i) array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
-            return kvt::io::DInputStreamPtr(kvt::lang::dnew<kvt::io::DByteArrayInputStream>(array));
+            return kvt::io::DInputStreamPtr(
+                kvt::lang::dnew<kvt::io::DByteArrayInputStream>(arrayOf(found->second)));
         });
     }
     ~MemoryResources() { gamelib::ResourceLookup::setOpener(std::move(previous_)); }
