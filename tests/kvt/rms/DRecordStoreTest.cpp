@@ -14,10 +14,10 @@
 #include "kvt/lang/EngineHost.h"
 #include "kvt/rms/DRecordStore.h"
 #include "platform/Registry.h"
+#include "support/TestHelpers.h"
 
 using kvt::lang::DbyteArray;
 using kvt::lang::DbyteArrayPtr;
-using kvt::lang::DExceptionBase;
 using kvt::lang::dnew;
 using kvt::lang::DStringPtr;
 using kvt::lang::EngineHost;
@@ -27,7 +27,7 @@ namespace Code = kvt::lang::ExceptionCode;
 
 namespace {
 
-using Bytes = std::vector<int8_t>;
+using testsupport::Bytes;
 using Values = std::map<std::u16string, Bytes>;
 
 // An engine whose application answers "app.name" with `appName` (none when null).
@@ -44,27 +44,9 @@ public:
     const char16_t* appName = u"Mundoro";
 };
 
-DbyteArrayPtr bytes(const Bytes& values) {
-    DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) array->at(static_cast<int32_t>(i)) = values[i];
-    return array;
-}
+DbyteArrayPtr bytes(const Bytes& values) { return testsupport::arrayOf(values); }
 
-Bytes contents(const DbyteArrayPtr& array) {
-    Bytes out;
-    for (int32_t i = 0; i < array->length(); ++i) out.push_back(array->at(i));
-    return out;
-}
-
-template <class F>
-uint32_t codeThrownBy(F&& f) {
-    try {
-        f();
-    } catch (DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
-}
+Bytes contents(const DbyteArrayPtr& array) { return testsupport::bytesOf(*array); }
 
 // Each test keeps its registry in a fresh data folder and runs under an engine
 // whose application is called "Mundoro".
@@ -105,10 +87,10 @@ protected:
             EXPECT_EQ(platform::regQueryValue(key, name, &type, nullptr, &size),
                       platform::kRegSuccess);
             EXPECT_EQ(type, platform::kRegBinary);
-            std::vector<uint8_t> data(size);
+            Bytes data(size);
             EXPECT_EQ(platform::regQueryValue(key, name, nullptr, data.data(), &size),
                       platform::kRegSuccess);
-            values[name] = Bytes(data.begin(), data.end());
+            values[name] = data;
         }
         platform::regCloseKey(key);
         return values;
@@ -118,9 +100,8 @@ protected:
         platform::RegKey key = nullptr;
         ASSERT_EQ(platform::regCreateKey(path, &key), platform::kRegSuccess);
         for (const auto& [name, data] : values) {
-            std::vector<uint8_t> raw(data.begin(), data.end());
-            EXPECT_EQ(platform::regSetValue(key, name, platform::kRegBinary, raw.data(),
-                                            static_cast<uint32_t>(raw.size())),
+            EXPECT_EQ(platform::regSetValue(key, name, platform::kRegBinary, data.data(),
+                                            static_cast<uint32_t>(data.size())),
                       platform::kRegSuccess);
         }
         platform::regCloseKey(key);
@@ -165,7 +146,7 @@ TEST_F(DRecordStoreTest, EdgeCases) {
         {"new store's next id is 1", {}, kOpen,
          [](S s) { return s.getNextRecordID(); }, 1, 0, {}},
         {"first add is record 1", {}, kOpen,
-         [](S s) { return s.addRecord(bytes({7, 0, -1}), 0, 3); }, 1, 0, {{u"1", {7, 0, -1}}}},
+         [](S s) { return s.addRecord(bytes({7, 0, 0xFF}), 0, 3); }, 1, 0, {{u"1", {7, 0, 0xFF}}}},
         {"second add is record 2", {{u"1", {7}}}, kOpen,
          [](S s) { return s.addRecord(bytes({8}), 0, 1); }, 2, 0, {{u"1", {7}}, {u"2", {8}}}},
         {"ids 1 and 5: next is 6", oneAndFive, kOpen,
@@ -234,7 +215,7 @@ TEST_F(DRecordStoreTest, EdgeCases) {
         DRecordStorePtr store = c.keyless ? dnew<DRecordStore>(DStringPtr(u"scores"))
                                           : DRecordStore::openRecordStore(u"scores", true);
         int32_t result = 0;
-        uint32_t thrown = codeThrownBy([&] { result = c.action(*store); });
+        uint32_t thrown = testsupport::thrownCode([&] { result = c.action(*store); });
         EXPECT_EQ(thrown, c.thrown);
         if (c.thrown == 0) {
             EXPECT_EQ(result, c.result);
@@ -268,13 +249,13 @@ TEST_F(DRecordStoreTest, KeyPathNamesTheApplicationOrNull) {
 }
 
 TEST_F(DRecordStoreTest, OpenAndDeleteFailures) {
-    EXPECT_EQ(codeThrownBy([] { DRecordStore::openRecordStore(nullptr, true); }),
+    EXPECT_EQ(testsupport::thrownCode([] { DRecordStore::openRecordStore(nullptr, true); }),
               Code::IllegalArgumentException);
-    EXPECT_EQ(codeThrownBy([] { DRecordStore::deleteRecordStore(nullptr); }),
+    EXPECT_EQ(testsupport::thrownCode([] { DRecordStore::deleteRecordStore(nullptr); }),
               Code::IllegalArgumentException);
-    EXPECT_EQ(codeThrownBy([] { DRecordStore::openRecordStore(u"scores", false); }),
+    EXPECT_EQ(testsupport::thrownCode([] { DRecordStore::openRecordStore(u"scores", false); }),
               Code::RecordStoreNotFoundException);
-    EXPECT_EQ(codeThrownBy([] { DRecordStore::deleteRecordStore(u"scores"); }),
+    EXPECT_EQ(testsupport::thrownCode([] { DRecordStore::deleteRecordStore(u"scores"); }),
               Code::RecordStoreNotFoundException);
 
     DRecordStore::openRecordStore(u"scores", true)->addRecord(bytes({1}), 0, 1);
@@ -283,7 +264,7 @@ TEST_F(DRecordStoreTest, OpenAndDeleteFailures) {
     reopened = nullptr;
 
     DRecordStore::deleteRecordStore(u"scores");
-    EXPECT_EQ(codeThrownBy([] { DRecordStore::openRecordStore(u"scores", false); }),
+    EXPECT_EQ(testsupport::thrownCode([] { DRecordStore::openRecordStore(u"scores", false); }),
               Code::RecordStoreNotFoundException)
         << "deleted, then opened without create";
     EXPECT_EQ(DRecordStore::openRecordStore(u"scores", true)->getNumRecords(), 0)
@@ -306,7 +287,7 @@ TEST_F(DRecordStoreTest, StoreNamesStayInsideTheirOwnKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name->toUtf8());
-        uint32_t thrown = codeThrownBy([&] {
+        uint32_t thrown = testsupport::thrownCode([&] {
             DRecordStorePtr store = DRecordStore::openRecordStore(c.name, true);
             EXPECT_EQ(store->getNumRecords(), 0) << "a store of its own";
             EXPECT_EQ(store->addRecord(bytes({5}), 0, 1), 1);
@@ -317,7 +298,7 @@ TEST_F(DRecordStoreTest, StoreNamesStayInsideTheirOwnKey) {
         EXPECT_EQ(thrown, c.thrown);
         EXPECT_EQ(valuesAt(u"Software\\Quillmarch\\Other\\scores"), (Values{{u"1", {42}}}));
     }
-    EXPECT_EQ(codeThrownBy([] { DRecordStore::deleteRecordStore(u""); }),
+    EXPECT_EQ(testsupport::thrownCode([] { DRecordStore::deleteRecordStore(u""); }),
               Code::RecordStoreNotFoundException)
         << "the empty name never reaches the application's own key";
 }
@@ -340,10 +321,10 @@ TEST_F(DRecordStoreTest, FailingWriteLeavesTheOldRecord) {
     auto tooLarge = static_cast<int32_t>(platform::kRegMaxValueBytes + 1);
     DbyteArrayPtr huge = dnew<DbyteArray>(tooLarge);
 
-    EXPECT_EQ(codeThrownBy([&] { store->setRecord(1, huge, 0, tooLarge); }),
+    EXPECT_EQ(testsupport::thrownCode([&] { store->setRecord(1, huge, 0, tooLarge); }),
               Code::RecordStoreException);
     EXPECT_EQ(contents(store->getRecord(1)), (Bytes{1, 0, 2})) << "old record intact";
-    EXPECT_EQ(codeThrownBy([&] { store->addRecord(huge, 0, tooLarge); }),
+    EXPECT_EQ(testsupport::thrownCode([&] { store->addRecord(huge, 0, tooLarge); }),
               Code::RecordStoreException);
     EXPECT_EQ(store->getNumRecords(), 1) << "no record added";
 }
@@ -356,12 +337,15 @@ TEST_F(DRecordStoreTest, StoreWhoseKeyWasDeletedFails) {
 
     for (const char* when : {"after the delete", "after the store was made again"}) {
         SCOPED_TRACE(when);
-        EXPECT_EQ(codeThrownBy([&] { stale->getNumRecords(); }), Code::RecordStoreNotOpenException);
-        EXPECT_EQ(codeThrownBy([&] { stale->getRecordSize(1); }), Code::RecordStoreException);
-        EXPECT_EQ(codeThrownBy([&] { stale->getRecord(1); }), Code::RecordStoreException);
-        EXPECT_EQ(codeThrownBy([&] { stale->setRecord(1, bytes({2}), 0, 1); }),
+        EXPECT_EQ(testsupport::thrownCode([&] { stale->getNumRecords(); }),
+                  Code::RecordStoreNotOpenException);
+        EXPECT_EQ(testsupport::thrownCode([&] { stale->getRecordSize(1); }),
+                  Code::RecordStoreException);
+        EXPECT_EQ(testsupport::thrownCode([&] { stale->getRecord(1); }),
+                  Code::RecordStoreException);
+        EXPECT_EQ(testsupport::thrownCode([&] { stale->setRecord(1, bytes({2}), 0, 1); }),
                   Code::InvalidRecordIDException);
-        EXPECT_EQ(codeThrownBy([&] { stale->addRecord(bytes({2}), 0, 1); }),
+        EXPECT_EQ(testsupport::thrownCode([&] { stale->addRecord(bytes({2}), 0, 1); }),
                   Code::RecordStoreException);
         EXPECT_EQ(stale->getNextRecordID(), 1);
         if (fresh.isNull()) fresh = DRecordStore::openRecordStore(u"save", true);
