@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <utility>
 #include <vector>
 
-#include "kvt/lang/DExceptionBase.h"
 #include "voyalis/GameTypes.h"
+#include "support/TestHelpers.h"
 #include "voyalis/SegmentSizeScope.h"
 
 namespace {
 
-using kvt::lang::DExceptionBase;
+using testsupport::thrownCode;
 using kvt::lang::dnew;
 namespace Code = kvt::lang::ExceptionCode;
 using namespace voyalis;
@@ -42,15 +41,6 @@ Points segmentOneCells(const std::vector<int32_t>& cells) {
 Points concat(Points a, const Points& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-uint32_t thrownCode(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 TEST(QuestionTest, SegmentChoice) {
