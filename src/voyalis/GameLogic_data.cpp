@@ -187,7 +187,9 @@ void GameLogic::validateLevel(int32_t n) {
     const int32_t first = readNumber(levelTable, levelKey(n, u"_L"), kLevelsFile);
     const int32_t last = readNumber(levelTable, levelKey(n, u"_R"), kLevelsFile);
     (void)readNumber(levelTable, levelKey(n, u"_MAP"), kLevelsFile);
-    const std::string name = "B" + std::to_string(n);
+    // Appended, not "B" + ...: g++ 12 at -O3 warns falsely on that form (-Wrestrict).
+    std::string name("B");
+    name += std::to_string(n);
     const std::string pool = name + " pool " + std::to_string(first) + ".." + std::to_string(last);
     if (first < 1) throw QuizDataError(kLevelsFile, pool + " starts below question 1");
     if (first > last) throw QuizDataError(kLevelsFile, pool + " is empty");
