@@ -42,11 +42,11 @@ std::string record(const std::string& line) {
 
 std::string standardTours() {
     std::string out;
-    const char* values[][2] = {{"_POINTS1", "10"},      {"_POINTS2", "20"},
-                               {"_BONUS1", "5"},        {"_BONUS2", "15"},
-                               {"_BONUS3", "30"},       {"_PASS_POINTS", "100"},
-                               {"_BONUS_PASS_POINTS", "0"}, {"_THINKING_TIME", "10"},
-                               {"_LOST_POINTS", "50"},  {"_MAX_POINTS", "240"}};
+    const char* values[][2] = {
+        {"_POINTS1", "10"},          {"_POINTS2", "20"},       {"_BONUS1", "5"},
+        {"_BONUS2", "15"},           {"_BONUS3", "30"},        {"_PASS_POINTS", "100"},
+        {"_BONUS_PASS_POINTS", "0"}, {"_THINKING_TIME", "10"}, {"_LOST_POINTS", "50"},
+        {"_MAX_POINTS", "240"}};
     for (int t = 1; t <= 3; ++t) {
         for (const auto& v : values) out += record(std::to_string(t) + v[0] + "=" + v[1]);
     }
@@ -129,14 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FixedClock clock;
     platform::ClockSource* previousClock = platform::installClockSource(&clock);
-    auto previous = gamelib::ResourceLookup::setOpener([&](DStringPtr name) -> kvt::io::DInputStreamPtr {
-        auto found = files.find(name->toUtf8());
-        if (found == files.end()) return nullptr;
-        const std::string& bytes = found->second;
-        DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(bytes.size()));
-        for (size_t i = 0; i < bytes.size(); ++i) array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
-        return dnew<kvt::io::DByteArrayInputStream>(array);
-    });
+    auto previous =
+        gamelib::ResourceLookup::setOpener([&](DStringPtr name) -> kvt::io::DInputStreamPtr {
+            auto found = files.find(name->toUtf8());
+            if (found == files.end()) return nullptr;
+            const std::string& bytes = found->second;
+            DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(bytes.size()));
+            for (size_t i = 0; i < bytes.size(); ++i)
+                array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
+            return dnew<kvt::io::DByteArrayInputStream>(array);
+        });
     {
         gamelib::StringManagerPtr tours;
         gamelib::StringManagerPtr levels;

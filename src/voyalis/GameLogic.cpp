@@ -69,9 +69,7 @@ void GameLogic::newGame() {
     for (int32_t i = 0; i < kLevelCount; ++i) gameScores->at(i) = -1;
 }
 
-void GameLogic::setTour(TourPtr t) {
-    currentTour = t.isNull() ? tours->get(tour) : t;
-}
+void GameLogic::setTour(TourPtr t) { currentTour = t.isNull() ? tours->get(tour) : t; }
 
 void GameLogic::startLevel(int32_t l) {
     if (l >= 0) level = l;
@@ -224,7 +222,8 @@ void GameLogic::finishLevel() {
     const bool firstFinish = gameScores->at(level) < 0;
     if (currentTour->PASS_POINTS <= score) {
         // The last level of a tour, reached for the first time.
-        if (level == lastOpenLevel && (level == 6 || level == 13 || level == 20)) iq = wrapAdd(iq, 5);
+        if (level == lastOpenLevel && (level == 6 || level == 13 || level == 20))
+            iq = wrapAdd(iq, 5);
         unlockNextStage();
         if (firstFinish) iq = wrapAdd(iq, 5);
         if (level == kLevelCount - 1) event = PLAY_GAME_CLEARED;
@@ -310,7 +309,8 @@ MapPoint GameLogic::getCorrectPoint() {
     const int32_t state = question->getState();
     if (state == QUESTION_RIGHT) {
         AnswerPtr matched = question->getAnswer(question->getMatchedAnswerIndex());
-        return question->findFullSegmentAnswer(0) < 0 ? withinSegment(matched) : onWholeMap(matched);
+        return question->findFullSegmentAnswer(0) < 0 ? withinSegment(matched)
+                                                      : onWholeMap(matched);
     }
     if (state == QUESTION_SEGMENT_RIGHT || state == QUESTION_ALMOST) {
         if (question->getShownAnswerIndex() < 0) {

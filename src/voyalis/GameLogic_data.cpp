@@ -14,8 +14,8 @@
 namespace voyalis {
 
 using kvt::lang::DExceptionBase;
-using kvt::lang::DStringPtr;
 using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
 namespace Code = kvt::lang::ExceptionCode;
 
 namespace {
@@ -26,9 +26,8 @@ constexpr const char* kPointsFile = "points.bin";
 
 // The key suffixes of one tour, in the order they are read.
 constexpr const char16_t* kTourKeys[] = {
-    u"_POINTS1",     u"_POINTS2",     u"_BONUS1",        u"_BONUS2",
-    u"_BONUS3",      u"_PASS_POINTS", u"_BONUS_PASS_POINTS", u"_THINKING_TIME",
-    u"_LOST_POINTS", u"_MAX_POINTS",
+    u"_POINTS1",     u"_POINTS2",           u"_BONUS1",        u"_BONUS2",      u"_BONUS3",
+    u"_PASS_POINTS", u"_BONUS_PASS_POINTS", u"_THINKING_TIME", u"_LOST_POINTS", u"_MAX_POINTS",
 };
 
 // The smallest map whose cells are at least one unit wide.
@@ -41,7 +40,8 @@ std::string utf8(const DStringPtr& text) { return text.isNull() ? "null" : text-
 // is missing or not a number, or when there is no table.
 // NOTE: a missing key reads as the key itself, and parseInt reads the leading
 // digits of "2_LOST_POINTS" as 2, so absence is tested before parsing.
-int32_t readNumber(const gamelib::StringManagerPtr& table, const DStringPtr& key, const char* file) {
+int32_t readNumber(const gamelib::StringManagerPtr& table, const DStringPtr& key,
+                   const char* file) {
     DStringPtr value;
     try {
         value = table->get(key);
@@ -87,7 +87,8 @@ void GameLogic::loadTours(gamelib::StringManagerPtr table) {
     for (int32_t t = 1; t <= kTourCount; ++t) {
         int32_t v[10];
         for (int k = 0; k < 10; ++k) {
-            v[k] = readNumber(table, DStringPtr(u"").plusInt(t).plusLiteral(kTourKeys[k]), kToursFile);
+            v[k] =
+                readNumber(table, DStringPtr(u"").plusInt(t).plusLiteral(kTourKeys[k]), kToursFile);
         }
         TourPtr tour = dnew<Tour>();
         tours->set(t - 1, tour);
@@ -112,8 +113,8 @@ void GameLogic::loadPoints() {
         const int32_t width = data->readShort();
         mapWidth = width;
         if (width < kMinMapWidth) {
-            pointsFault_ = "map width " + std::to_string(width) + " is below " +
-                           std::to_string(kMinMapWidth);
+            pointsFault_ =
+                "map width " + std::to_string(width) + " is below " + std::to_string(kMinMapWidth);
         } else {
             segmentSize = width / 3;
             mapHeight = data->readShort();
@@ -194,7 +195,8 @@ void GameLogic::validateLevel(int32_t n) {
     if (first < 1) throw QuizDataError(kLevelsFile, pool + " starts below question 1");
     if (first > last) throw QuizDataError(kLevelsFile, pool + " is empty");
     if (last > pointsComplete_) {
-        throw QuizDataError(kLevelsFile, pool + " ends past the " + std::to_string(pointsComplete_) +
+        throw QuizDataError(kLevelsFile, pool + " ends past the " +
+                                             std::to_string(pointsComplete_) +
                                              " questions of points.bin");
     }
     if (last - first + 1 < kQuestionsPerLevel) {
@@ -204,8 +206,8 @@ void GameLogic::validateLevel(int32_t n) {
     for (int32_t number = first; number <= last; ++number) {
         QuestionPtr question = questions->get(number - 1);
         if (question.isNull()) {
-            throw QuizDataError(kPointsFile, "question " + std::to_string(number) + " of " + name +
-                                                 " is missing");
+            throw QuizDataError(
+                kPointsFile, "question " + std::to_string(number) + " of " + name + " is missing");
         }
         if (question->getAnswerCount() < 1) {
             throw QuizDataError(kPointsFile, "question " + std::to_string(number) + " of " + name +

@@ -21,9 +21,7 @@ void Question::setAnswerPoint(int32_t index, int32_t x, int32_t y) {
     getAnswer(index)->setPosition(x, y);
 }
 
-AnswerPtr Question::getAnswer(int32_t index) const {
-    return answers_->get(index);
-}
+AnswerPtr Question::getAnswer(int32_t index) const { return answers_->get(index); }
 
 void Question::reset() {
     state_ = QUESTION_UNASKED;

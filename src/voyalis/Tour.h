@@ -14,9 +14,9 @@ public:
     Tour() = default;
 
     // The first nine parameters in field order; MAX_POINTS is set apart.
-    void setParams(int32_t points1, int32_t points2, int32_t bonus1, int32_t bonus2,
-                   int32_t bonus3, int32_t passPoints, int32_t bonusPassPoints,
-                   int32_t thinkingTime, int32_t lostPoints);
+    void setParams(int32_t points1, int32_t points2, int32_t bonus1, int32_t bonus2, int32_t bonus3,
+                   int32_t passPoints, int32_t bonusPassPoints, int32_t thinkingTime,
+                   int32_t lostPoints);
 
     // Points for the right segment.
     int32_t POINTS1 = 0;

@@ -1,9 +1,8 @@
-#include "voyalis/Answer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "voyalis/Answer.h"
 #include "voyalis/SegmentSizeScope.h"
 
 namespace {

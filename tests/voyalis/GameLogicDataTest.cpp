@@ -41,7 +41,8 @@ protected:
         int32_t n = 0;
         while (n < logic_->questions->length() && logic_->questions->get(n)) ++n;
         for (int32_t i = n; i < logic_->questions->length(); ++i) {
-            EXPECT_TRUE(logic_->questions->get(i).isNull()) << "question " << i + 1 << " after a gap";
+            EXPECT_TRUE(logic_->questions->get(i).isNull())
+                << "question " << i + 1 << " after a gap";
         }
         return n;
     }
@@ -102,19 +103,19 @@ TEST_F(GameLogicDataTest, PointsFileFaults) {
         Bytes bytes;
         const char* message;
         int32_t segmentSize;
-        int32_t questions;  // entries made, in order
+        int32_t questions;        // entries made, in order
         int32_t lastAnswerCount;  // of the last entry made
     };
     const std::vector<Case> cases = {
         {"missing", false, {}, "points.bin: not found", kUntouched, 0, 0},
         {"empty", true, {}, "points.bin: ends inside its header", kUntouched, 0, 0},
         {"cut inside the header", true, cut(4), "points.bin: ends inside its header", 300, 0, 0},
-        {"map width below 9", true, pointsFile(8, 900, 10, ten), "points.bin: map width 8 is below 9",
-         kUntouched, 0, 0},
+        {"map width below 9", true, pointsFile(8, 900, 10, ten),
+         "points.bin: map width 8 is below 9", kUntouched, 0, 0},
         {"cut inside question 2", true, cut(second + 1 + 4 + 2),
          "points.bin: ends inside question 2 of 10", 300, 2, 3},
-        {"cut before question 3's count", true, cut(third), "points.bin: ends inside question 3 of 10",
-         300, 3, 0},
+        {"cut before question 3's count", true, cut(third),
+         "points.bin: ends inside question 3 of 10", 300, 3, 0},
         {"a negative count", true, pointsFile(900, 900, -1, {}),
          "points.bin: question count -1 is outside 0..708", 300, 0, 0},
         {"more than 708 questions", true, pointsFile(900, 900, 709, many),
@@ -215,9 +216,9 @@ TEST_F(GameLogicDataTest, QuizDataFaults) {
 
 TEST_F(GameLogicDataTest, ToursAndLevelsAreReadByKey) {
     QuizData data = QuizData::standard();
-    const char* suffixes[] = {"_POINTS1", "_POINTS2",           "_BONUS1",        "_BONUS2",
-                              "_BONUS3",  "_PASS_POINTS",       "_BONUS_PASS_POINTS",
-                              "_THINKING_TIME", "_LOST_POINTS", "_MAX_POINTS"};
+    const char* suffixes[] = {
+        "_POINTS1",     "_POINTS2",           "_BONUS1",        "_BONUS2",      "_BONUS3",
+        "_PASS_POINTS", "_BONUS_PASS_POINTS", "_THINKING_TIME", "_LOST_POINTS", "_MAX_POINTS"};
     for (int32_t t = 1; t <= 3; ++t) {
         for (int32_t k = 0; k < 10; ++k) {
             data.tours[std::to_string(t) + suffixes[k]] = std::to_string(t * 100 + k + 1);

@@ -1,5 +1,3 @@
-#include "voyalis/GameLogic.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +8,7 @@
 
 #include "kvt/util/DRandom.h"
 #include "support/ManualClock.h"
+#include "voyalis/GameLogic.h"
 #include "voyalis/GameTypes.h"
 #include "voyalis/QuizPlayer.h"
 #include "voyalis/QuizTestData.h"
@@ -69,7 +68,8 @@ TEST_F(GameLogicTest, QuestionsAreDrawnFromTheSeededGenerator) {
         EXPECT_EQ(logic_->questionsDone, q + 1);
     }
     EXPECT_EQ(asked.size(), 7u) << "seven distinct questions";
-    EXPECT_EQ(logic_->previousQuestionIndex, expected) << "the last question is shown after the level";
+    EXPECT_EQ(logic_->previousQuestionIndex, expected)
+        << "the last question is shown after the level";
     EXPECT_EQ(logic_->event, PLAY_LEVEL_FAILED);
 }
 
@@ -152,9 +152,17 @@ TEST_F(GameLogicTest, StageOpening) {
         int32_t newLastOpen;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 1, 3},      {3, 1, 2, 4, 5},      {5, 4, 4, 6, 6},      {6, 6, 6, 7, 7},
-        {7, 7, 7, 8, 10},     {10, 8, 9, 11, 12},   {12, 11, 12, 13, 13}, {13, 13, 13, 14, 14},
-        {14, 14, 14, 15, 17}, {17, 15, 16, 18, 19}, {19, 18, 18, 20, 20},
+        {0, 0, 0, 1, 3},
+        {3, 1, 2, 4, 5},
+        {5, 4, 4, 6, 6},
+        {6, 6, 6, 7, 7},
+        {7, 7, 7, 8, 10},
+        {10, 8, 9, 11, 12},
+        {12, 11, 12, 13, 13},
+        {13, 13, 13, 14, 14},
+        {14, 14, 14, 15, 17},
+        {17, 15, 16, 18, 19},
+        {19, 18, 18, 20, 20},
         // A level of an older stage, played again, opens nothing.
         {3, 1, 0, 1, 3},
         {20, 20, 20, 20, 20},
@@ -247,20 +255,13 @@ TEST_F(GameLogicTest, RatingThresholds) {
     };
     // Tour 1 gives at most 100, tour 2 at most 200; 50 percent time bonus.
     const std::vector<Case> cases = {
-        {0, 0, 25, 0, 0, {}, 1},
-        {0, 0, 26, 0, 0, {}, 2},
-        {0, 0, 20, 6, 0, {}, 2},
-        {0, 0, 50, 0, 0, {}, 2},
-        {0, 0, 51, 0, 0, {}, 3},
-        {0, 0, 75, 0, 0, {}, 3},
-        {0, 0, 76, 0, 0, {}, 4},
-        {0, 7, 100, 0, 100, {{0, 100}}, 3},
-        {0, 0, 100, 0, 0, {{7, 0}}, 2},
-        {0, 3, 100, 0, 0, {{3, 100}}, 4},
-        {1, 0, 100, 0, 0, {}, 3},
-        {1, 0, 114, 0, 0, {}, 4},
-        {1, 0, 38, 0, 0, {}, 1},
-        {1, 0, 39, 0, 0, {}, 2},
+        {0, 0, 25, 0, 0, {}, 1},        {0, 0, 26, 0, 0, {}, 2},
+        {0, 0, 20, 6, 0, {}, 2},        {0, 0, 50, 0, 0, {}, 2},
+        {0, 0, 51, 0, 0, {}, 3},        {0, 0, 75, 0, 0, {}, 3},
+        {0, 0, 76, 0, 0, {}, 4},        {0, 7, 100, 0, 100, {{0, 100}}, 3},
+        {0, 0, 100, 0, 0, {{7, 0}}, 2}, {0, 3, 100, 0, 0, {{3, 100}}, 4},
+        {1, 0, 100, 0, 0, {}, 3},       {1, 0, 114, 0, 0, {}, 4},
+        {1, 0, 38, 0, 0, {}, 1},        {1, 0, 39, 0, 0, {}, 2},
     };
     QuizData data = QuizData::standard();
     data.tours["1_MAX_POINTS"] = "100";
@@ -317,15 +318,40 @@ TEST_F(GameLogicTest, TimeBonus) {
     };
     // 10 and 20 points, 50 percent time bonus, 10 s a question.
     const std::vector<Case> cases = {
-        {"almost cell, 6000 of 10000 ms", 1, false, {kSegment, kNearCell}, 6000, 20 + 6, PLAY_ALMOST, 1},
+        {"almost cell, 6000 of 10000 ms",
+         1,
+         false,
+         {kSegment, kNearCell},
+         6000,
+         20 + 6,
+         PLAY_ALMOST,
+         1},
         {"right cell", 1, false, {kSegment, kCell}, 6000, 30 + 9, PLAY_RIGHT, 1},
-        {"missed cell: the segment's points", 1, false, {kSegment, kFarCell}, 6000, 10 + 3,
-         PLAY_WRONG, 1},
+        {"missed cell: the segment's points",
+         1,
+         false,
+         {kSegment, kFarCell},
+         6000,
+         10 + 3,
+         PLAY_WRONG,
+         1},
         {"cell time-out just past the end", 1, false, {kSegment, kTimeOut}, -20, 10, PLAY_WRONG, 1},
-        {"cell time-out truncates toward zero", 1, false, {kSegment, kTimeOut}, -5000, 10 - 2,
-         PLAY_WRONG, 1},
-        {"the low 32 bits of the time left", 1, false, {kSegment, kCell}, (int64_t{1} << 32) + 6000,
-         30 + 9, PLAY_RIGHT, 1},
+        {"cell time-out truncates toward zero",
+         1,
+         false,
+         {kSegment, kTimeOut},
+         -5000,
+         10 - 2,
+         PLAY_WRONG,
+         1},
+        {"the low 32 bits of the time left",
+         1,
+         false,
+         {kSegment, kCell},
+         (int64_t{1} << 32) + 6000,
+         30 + 9,
+         PLAY_RIGHT,
+         1},
         {"full segment at once", 1, true, {kSegment}, 6000, 30 + 9, PLAY_RIGHT, 1},
         {"right segment: no bonus yet", 1, false, {kSegment}, 6000, 10, PLAY_SEGMENT_RIGHT, 0},
         {"wrong segment: no bonus", 1, false, {kEmptySegment}, 6000, 0, PLAY_WRONG, 1},
@@ -474,7 +500,13 @@ TEST_F(GameLogicTest, FeedbackMarksTheRightAnswer) {
         {"time-out", single, 'T', QUESTION_WRONG, 5, {130, 116}, 0},
         {"full segment", full, 'R', QUESTION_RIGHT, 1, {50, 50}, 3},
         {"wrong, beside a full segment", full, 'W', QUESTION_WRONG, 1, {50, 50}, 3},
-        {"missed cell, drawn in the chosen segment", two, 'S', QUESTION_SEGMENT_RIGHT, 1, {90, 80}, 0},
+        {"missed cell, drawn in the chosen segment",
+         two,
+         'S',
+         QUESTION_SEGMENT_RIGHT,
+         1,
+         {90, 80},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

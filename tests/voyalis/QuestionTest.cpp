@@ -1,18 +1,17 @@
-#include "voyalis/Question.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "voyalis/GameTypes.h"
 #include "support/TestHelpers.h"
+#include "voyalis/GameTypes.h"
+#include "voyalis/Question.h"
 #include "voyalis/SegmentSizeScope.h"
 
 namespace {
 
-using testsupport::thrownCode;
 using kvt::lang::dnew;
+using testsupport::thrownCode;
 namespace Code = kvt::lang::ExceptionCode;
 using namespace voyalis;
 
@@ -58,8 +57,9 @@ TEST(QuestionTest, SegmentChoice) {
     const std::vector<Case> cases = {
         {"wrong segment", other, 1, false, QUESTION_WRONG, 0, 0, -1},
         {"right segment", other, 2, true, QUESTION_SEGMENT_RIGHT, 2, 0, -1},
-        {"full segment, cell 5 at index 5", concat(other, segmentOneCells({1, 2, 3, 4, 5, 6, 7, 8, 9})),
-         1, true, QUESTION_RIGHT, 1, 5, 5},
+        {"full segment, cell 5 at index 5",
+         concat(other, segmentOneCells({1, 2, 3, 4, 5, 6, 7, 8, 9})), 1, true, QUESTION_RIGHT, 1, 5,
+         5},
         {"full segment, cell 5 at index 0", segmentOneCells({5, 1, 2, 3, 4, 6, 7, 8, 9}), 1, true,
          QUESTION_RIGHT, 1, 0, 0},
         {"nine points, none in cell 5", segmentOneCells({1, 1, 2, 3, 4, 6, 7, 8, 9}), 1, true,
@@ -109,8 +109,14 @@ TEST(QuestionTest, CellChoice) {
     };
     const std::vector<Case> cases = {
         {"exact", 300, {{50, 50}, {450, 150}}, 2, 5, true, QUESTION_RIGHT, 1},
-        {"exact, the first point of the cell", 300, {{450, 150}, {460, 160}}, 2, 5, true,
-         QUESTION_RIGHT, 0},
+        {"exact, the first point of the cell",
+         300,
+         {{450, 150}, {460, 160}},
+         2,
+         5,
+         true,
+         QUESTION_RIGHT,
+         0},
         // c = 100, margin 15: cell 2 spans 100..199, its widened square 85..215.
         {"15 units left of the cell", 300, {{85, 50}}, 1, 2, true, QUESTION_ALMOST, 0},
         {"16 units left of the cell", 300, {{84, 50}}, 1, 2, false, QUESTION_SEGMENT_RIGHT, 0},
@@ -121,11 +127,23 @@ TEST(QuestionTest, CellChoice) {
         // c = 160, margin 24: cell 2 spans 160..319, its widened square 136..344.
         {"24 units left of the cell", 480, {{136, 80}}, 1, 2, true, QUESTION_ALMOST, 0},
         {"25 units left of the cell", 480, {{135, 80}}, 1, 2, false, QUESTION_SEGMENT_RIGHT, 0},
-        {"within-segment position in segment 9", 480, {{960 + 136, 960 + 80}}, 9, 2, true,
-         QUESTION_ALMOST, 0},
+        {"within-segment position in segment 9",
+         480,
+         {{960 + 136, 960 + 80}},
+         9,
+         2,
+         true,
+         QUESTION_ALMOST,
+         0},
         {"a miss", 300, {{450, 150}}, 2, 9, false, QUESTION_SEGMENT_RIGHT, 0},
-        {"a point of another segment is not almost", 300, {{50, 50}, {385, 50}}, 1, 2, false,
-         QUESTION_SEGMENT_RIGHT, 0},
+        {"a point of another segment is not almost",
+         300,
+         {{50, 50}, {385, 50}},
+         1,
+         2,
+         false,
+         QUESTION_SEGMENT_RIGHT,
+         0},
         // Without the explicit rule, 0 would widen a square around (-100..0, 0..100).
         {"a choice of 0", 300, {{10, 10}}, 1, 0, false, QUESTION_SEGMENT_RIGHT, 0},
     };
