@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::util {
+class DEnumeration;
+using DEnumerationPtr = kvt::lang::DPtr<DEnumeration>;
+}  // namespace kvt::util

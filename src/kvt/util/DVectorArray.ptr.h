@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::util {
+class DVectorArray;
+using DVectorArrayPtr = kvt::lang::DPtr<DVectorArray>;
+}  // namespace kvt::util

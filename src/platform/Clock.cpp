@@ -1,0 +1,35 @@
+#include "platform/Clock.h"
+
+#include <time.h>
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<ClockSource*> installedSource{nullptr};
+// The last good reading, returned should the system clock ever fail.
+std::atomic<uint64_t> lastMonotonicReading{0};
+}  // namespace
+
+uint64_t monotonicMillis() {
+    struct timespec now {};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+        return lastMonotonicReading.load(std::memory_order_relaxed);
+    }
+    uint64_t millis = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                      static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    lastMonotonicReading.store(millis, std::memory_order_relaxed);
+    return millis;
+}
+
+uint64_t clockMillis() {
+    ClockSource* source = installedSource.load(std::memory_order_acquire);
+    return source != nullptr ? source->nowMillis() : monotonicMillis();
+}
+
+ClockSource* installClockSource(ClockSource* source) {
+    return installedSource.exchange(source, std::memory_order_acq_rel);
+}
+
+}  // namespace platform

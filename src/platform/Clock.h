@@ -1,0 +1,32 @@
+#pragma once
+// The game's millisecond clock: a 64-bit count that never goes backwards, from
+// an arbitrary start (the machine's boot). 64 bits so that it never wraps:
+// callers compare differences of two readings.
+//
+// Tests replace the clock with a source of their own for as long as they need
+// it. The source is read from any thread; installing one is the test's job and
+// happens while nothing else reads the clock.
+
+#include <cstdint>
+
+namespace platform {
+
+// A replacement for the monotonic clock.
+class ClockSource {
+public:
+    virtual ~ClockSource() = default;
+    // Milliseconds; successive readings must not decrease.
+    virtual uint64_t nowMillis() = 0;
+};
+
+// The system's monotonic clock (CLOCK_MONOTONIC) in milliseconds, whatever is installed.
+uint64_t monotonicMillis();
+
+// The clock the game reads: the installed source, else monotonicMillis().
+uint64_t clockMillis();
+
+// Installs a source (not owned; null returns to the monotonic clock) and
+// returns the one it replaces, so that the caller can put it back.
+ClockSource* installClockSource(ClockSource* source);
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/PlatformType.h"
+
+namespace platform {
+
+std::string platformType() { return "PocketPC"; }
+
+}  // namespace platform
