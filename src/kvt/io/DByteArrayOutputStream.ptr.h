@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::io {
+class DByteArrayOutputStream;
+using DByteArrayOutputStreamPtr = kvt::lang::DPtr<DByteArrayOutputStream>;
+}  // namespace kvt::io

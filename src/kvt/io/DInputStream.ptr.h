@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace kvt::io {
+class DInputStream;
+using DInputStreamPtr = kvt::lang::DPtr<DInputStream>;
+}  // namespace kvt::io
