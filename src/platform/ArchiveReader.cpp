@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -26,6 +27,8 @@ constexpr int kMaxInterruptedReads = 100;
 // Data reads that return OK without bytes are tolerated this many times per
 // entry, so a reader that makes no progress cannot hold us in a loop.
 constexpr int kMaxIdleDataReads = 16;
+// What extract sets aside for an entry before its bytes arrive.
+constexpr uint64_t kFirstReserve = 1 << 20;
 
 // The file as libarchive sees it: one position of its own per pass.
 struct Source {
@@ -66,10 +69,17 @@ la_int64_t seekSource(struct archive* archive, void* data, la_int64_t offset, in
     Source* source = static_cast<Source*>(data);
     int64_t base = 0;
     switch (whence) {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = source->offset; break;
-        case SEEK_END: base = source->size; break;
-        default: return ARCHIVE_FATAL;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = source->offset;
+            break;
+        case SEEK_END:
+            base = source->size;
+            break;
+        default:
+            return ARCHIVE_FATAL;
     }
     // Both sides lie within [-2^63, 2^63) and the file is far smaller, so a
     // target outside the file is found without overflow.
@@ -102,21 +112,26 @@ private:
     locale_t previous_{};
 };
 
-bool isFileEntry(struct archive_entry* entry) {
-    return archive_entry_filetype(entry) == AE_IFREG;
-}
+bool isFileEntry(struct archive_entry* entry) { return archive_entry_filetype(entry) == AE_IFREG; }
 
 }  // namespace
 
 const char* archiveStatusName(ArchiveStatus status) {
     switch (status) {
-        case ArchiveStatus::Ok: return "ok";
-        case ArchiveStatus::NotOpen: return "no archive open";
-        case ArchiveStatus::CannotOpen: return "cannot open";
-        case ArchiveStatus::NotSevenZip: return "not a 7z archive";
-        case ArchiveStatus::Corrupt: return "corrupt";
-        case ArchiveStatus::TooLarge: return "too large";
-        case ArchiveStatus::NoSuchEntry: return "no such entry";
+        case ArchiveStatus::Ok:
+            return "ok";
+        case ArchiveStatus::NotOpen:
+            return "no archive open";
+        case ArchiveStatus::CannotOpen:
+            return "cannot open";
+        case ArchiveStatus::NotSevenZip:
+            return "not a 7z archive";
+        case ArchiveStatus::Corrupt:
+            return "corrupt";
+        case ArchiveStatus::TooLarge:
+            return "too large";
+        case ArchiveStatus::NoSuchEntry:
+            return "no such entry";
     }
     return "unknown";
 }
@@ -138,6 +153,8 @@ struct ArchiveReader::Impl {
     struct archive* pass = nullptr;
     Source passSource;
     size_t nextHeader = 0;
+    // Whether the pass has unpacked any bytes yet.
+    bool passHasUnpacked = false;
 
     ~Impl() { closeFile(); }
 
@@ -155,6 +172,7 @@ struct ArchiveReader::Impl {
         if (pass != nullptr) archive_read_free(pass);
         pass = nullptr;
         nextHeader = 0;
+        passHasUnpacked = false;
     }
 
     void closeFile() {
@@ -230,8 +248,8 @@ struct ArchiveReader::Impl {
             }
             la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
             if (size < 0) {
-                return fail(ArchiveStatus::Corrupt, std::string("entry ") + name +
-                                                        " declares a negative size");
+                return fail(ArchiveStatus::Corrupt,
+                            std::string("entry ") + name + " declares a negative size");
             }
             entries.push_back(ArchiveEntry{name, static_cast<uint64_t>(size)});
             headerNumbers.push_back(header);
@@ -240,11 +258,25 @@ struct ArchiveReader::Impl {
                     "more than " + std::to_string(kMaxEntries) + " entries");
     }
 
-    // Moves the pass to the header of entries[index]; starts again from the top
-    // when the pass is already beyond it.
+    // Whether the pass can go on to entries[index] without unpacking other
+    // entries. A pass that has not unpacked anything yet skips entries by
+    // their packed sizes; once it has, libarchive skips an entry's data by
+    // unpacking it, and a fresh pass is far cheaper.
+    bool passCanReach(size_t index) const {
+        if (pass == nullptr || nextHeader > headerNumbers[index]) return false;
+        if (!passHasUnpacked) return true;
+        for (size_t before = index; before > 0 && headerNumbers[before - 1] >= nextHeader;
+             --before) {
+            if (entries[before - 1].size > 0) return false;
+        }
+        return true;
+    }
+
+    // Moves the pass to the header of entries[index], in a fresh pass unless
+    // the current one reaches it cheaply.
     ArchiveStatus seekPassTo(size_t index) {
         size_t target = headerNumbers[index];
-        if (pass == nullptr || nextHeader > target) {
+        if (!passCanReach(index)) {
             ArchiveStatus status = beginPass();
             if (status != ArchiveStatus::Ok) return status;
         }
@@ -256,12 +288,13 @@ struct ArchiveReader::Impl {
             if (entry == nullptr) break;
         }
         if (entry == nullptr || nextHeader != target + 1) {
-            return fail(ArchiveStatus::Corrupt, "entry " + entries[index].name + " not found again");
+            return fail(ArchiveStatus::Corrupt,
+                        "entry " + entries[index].name + " not found again");
         }
         const char* name = archive_entry_pathname_utf8(entry);
         la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-        if (!isFileEntry(entry) || name == nullptr || entries[index].name != name ||
-            size < 0 || static_cast<uint64_t>(size) != entries[index].size) {
+        if (!isFileEntry(entry) || name == nullptr || entries[index].name != name || size < 0 ||
+            static_cast<uint64_t>(size) != entries[index].size) {
             return fail(ArchiveStatus::Corrupt,
                         "entry " + entries[index].name + " differs from the list read at open");
         }
@@ -269,8 +302,11 @@ struct ArchiveReader::Impl {
     }
 
     ArchiveStatus readData(const ArchiveEntry& entry, std::vector<uint8_t>& out) {
+        if (entry.size > 0) passHasUnpacked = true;
+        // The buffer grows with the bytes that really come, so a damaged header
+        // that declares a huge entry costs no more than the data behind it.
         try {
-            out.resize(static_cast<size_t>(entry.size));
+            out.reserve(static_cast<size_t>(std::min<uint64_t>(entry.size, kFirstReserve)));
         } catch (const std::bad_alloc&) {
             return fail(ArchiveStatus::TooLarge, "no memory for entry " + entry.name);
         }
@@ -299,7 +335,12 @@ struct ArchiveReader::Impl {
                 }
                 continue;
             }
-            std::memcpy(out.data() + filled, block, length);
+            const uint8_t* bytes = static_cast<const uint8_t*>(block);
+            try {
+                out.insert(out.end(), bytes, bytes + length);
+            } catch (const std::bad_alloc&) {
+                return fail(ArchiveStatus::TooLarge, "no memory for entry " + entry.name);
+            }
             filled += length;
         }
         if (filled != entry.size) {
@@ -354,13 +395,9 @@ void ArchiveReader::close() {
     impl_->error.clear();
 }
 
-bool ArchiveReader::isOpen() const {
-    return impl_->fd >= 0;
-}
+bool ArchiveReader::isOpen() const { return impl_->fd >= 0; }
 
-const std::vector<ArchiveEntry>& ArchiveReader::entries() const {
-    return impl_->entries;
-}
+const std::vector<ArchiveEntry>& ArchiveReader::entries() const { return impl_->entries; }
 
 ArchiveStatus ArchiveReader::extract(size_t index, std::vector<uint8_t>& out) {
     Utf8Names names;
@@ -372,8 +409,8 @@ ArchiveStatus ArchiveReader::extract(size_t index, std::vector<uint8_t>& out) {
     }
     const ArchiveEntry& entry = impl.entries[index];
     if (entry.size > impl.maxEntrySize) {
-        return impl.fail(ArchiveStatus::TooLarge, entry.name + ": " +
-                                                      std::to_string(entry.size) + " bytes");
+        return impl.fail(ArchiveStatus::TooLarge,
+                         entry.name + ": " + std::to_string(entry.size) + " bytes");
     }
     ArchiveStatus status = impl.seekPassTo(index);
     if (status == ArchiveStatus::Ok) status = impl.readData(entry, out);
@@ -387,8 +424,6 @@ ArchiveStatus ArchiveReader::extract(size_t index, std::vector<uint8_t>& out) {
     return ArchiveStatus::Ok;
 }
 
-const std::string& ArchiveReader::lastError() const {
-    return impl_->error;
-}
+const std::string& ArchiveReader::lastError() const { return impl_->error; }
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 // Reads the entries of a 7z archive into memory: the game's resource archive.
 //
 // The list of file entries (name, unpacked size, archive order; folders left
-// out) is read once by open. extract unpacks one entry whole; a reader that
+// out) is read once by open. extract unpacks one entry whole; a pass that
 // moves forward through the archive is kept between calls, so entries taken in
-// archive order cost one pass, and an earlier entry starts again from the top.
+// archive order cost one pass. Any other entry is reached by a fresh pass from
+// the top, which skips the entries before it without unpacking them (in a
+// non-solid archive).
 // Every entry's CRC-32 is checked: a damaged entry is an error, never wrong
 // bytes. Failures return a status and keep one line on it in lastError().
 //
@@ -32,8 +34,8 @@ enum class ArchiveStatus {
 const char* archiveStatusName(ArchiveStatus status);
 
 struct ArchiveEntry {
-    std::string name;  // as stored: UTF-8, "/" between folders
-    uint64_t size = 0; // unpacked bytes, as the archive declares them
+    std::string name;   // as stored: UTF-8, "/" between folders
+    uint64_t size = 0;  // unpacked bytes, as the archive declares them
 };
 
 class ArchiveReader {

@@ -33,9 +33,7 @@ Bytes noise(size_t length, uint32_t seed) {
     return bytes;
 }
 
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,7 +43,8 @@ Bytes readFile(const fs::path& path) {
 void writeFile(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << "writing " << path;
 }
 
@@ -72,7 +71,9 @@ protected:
             {"img/sub/deep.txt", text("line one\r\nline two\r\n")},
             {"snd/music.mod", noise(200000, 2)},
             {"txt/lang.dat", text(std::string(5000, 'x') + "tail")},
-            {"txt/\xC3\xB1" "and\xC3\xBA.dat", text("a name beyond ASCII")},
+            {"txt/\xC3\xB1"
+             "and\xC3\xBA.dat",
+             text("a name beyond ASCII")},
         };
         for (const auto& [name, bytes] : sources_) writeFile(data() / name, bytes);
     }
@@ -119,7 +120,8 @@ TEST_F(ArchiveReaderTest, ListsFileEntriesWithTheirSizesAndNoFolders) {
     ASSERT_EQ(reader.open(packed().string()), ArchiveStatus::Ok) << reader.lastError();
     std::map<std::string, uint64_t> listed;
     for (const auto& entry : reader.entries()) {
-        EXPECT_TRUE(listed.emplace(entry.name, entry.size).second) << "listed twice: " << entry.name;
+        EXPECT_TRUE(listed.emplace(entry.name, entry.size).second)
+            << "listed twice: " << entry.name;
     }
     std::map<std::string, uint64_t> expected;
     for (const auto& [name, bytes] : sources_) expected[name] = bytes.size();
@@ -247,7 +249,8 @@ TEST_F(ArchiveReaderTest, DamagedOrForeignFilesFailToOpen) {
         {"start header flipped", startHeaderFlipped, ArchiveStatus::Corrupt},
         {"empty file", {}, ArchiveStatus::NotSevenZip},
         {"text", text("just some text, no archive at all\n"), ArchiveStatus::NotSevenZip},
-        {"gzip", {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"gzip",
+         {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          ArchiveStatus::NotSevenZip},
     };
     for (const Case& c : cases) {
@@ -329,7 +332,8 @@ TEST_F(ArchiveReaderTest, PackingTwiceGivesTheSameBytes) {
     ASSERT_TRUE(pack(first));
     // New time stamps must not reach the archive.
     for (const auto& [name, bytes] : sources_) {
-        fs::last_write_time(data() / name, fs::last_write_time(data() / name) - std::chrono::hours(30));
+        fs::last_write_time(data() / name,
+                            fs::last_write_time(data() / name) - std::chrono::hours(30));
     }
     ASSERT_TRUE(pack(second));
     EXPECT_EQ(readFile(first), readFile(second));
