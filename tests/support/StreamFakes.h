@@ -13,33 +13,14 @@
 #include "kvt/io/DOutputStream.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DbyteArray.h"
+#include "support/TestHelpers.h"
 
 namespace streamtest {
 
-using Bytes = std::vector<uint8_t>;
-
-// The code of the runtime exception that body throws, or 0 when it throws none.
-template <class Body>
-uint32_t thrownCode(Body&& body) {
-    try {
-        body();
-    } catch (kvt::lang::DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
-}
-
-inline kvt::lang::DbyteArrayPtr arrayOf(const Bytes& bytes) {
-    auto array = kvt::lang::dnew<kvt::lang::DbyteArray>(static_cast<int32_t>(bytes.size()));
-    if (!bytes.empty()) std::memcpy(array->data(), bytes.data(), bytes.size());
-    return array;
-}
-
-inline Bytes bytesOf(const kvt::lang::DbyteArray& array) {
-    Bytes bytes(static_cast<size_t>(array.length() > 0 ? array.length() : 0));
-    if (!bytes.empty()) std::memcpy(bytes.data(), array.data(), bytes.size());
-    return bytes;
-}
+using testsupport::arrayOf;
+using testsupport::Bytes;
+using testsupport::bytesOf;
+using testsupport::thrownCode;
 
 // Serves fixed bytes. At the end readArray gives endCount (0 as the in-memory, archive and
 // file streams do, or -1); at most chunk bytes are handed out per readArray. A reader that

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestHelpers.h"
+
 #include <vector>
 
 #include "kvt/lang/DExceptionBase.h"
@@ -14,18 +16,9 @@
 #include "kvt/lang/DshortArray.h"
 
 using namespace kvt::lang;
+using testsupport::thrownCode;
 
 namespace {
-
-template <class F>
-uint32_t codeThrownBy(F&& f) {
-    try {
-        f();
-    } catch (DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 // An object array of DIntegers 0 .. n-1 (value -1 marks a null slot when read back).
 DObjectArrayPtr numbered(int32_t n, int32_t base = 0) {
@@ -55,9 +48,9 @@ TEST(DObjectArrayTest, LengthsBelowOneHaveNoElements) {
         EXPECT_EQ(bytes->length(), length);
         EXPECT_EQ(bytes->data(), nullptr) << "no storage below length 1";
         for (int32_t index : {-1, 0, 1}) {
-            EXPECT_EQ(codeThrownBy([&] { (void)objects->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
-            EXPECT_EQ(codeThrownBy([&] { (void)bytes->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
-            EXPECT_EQ(codeThrownBy([&] { (void)ints->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+            EXPECT_EQ(thrownCode([&] { (void)objects->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+            EXPECT_EQ(thrownCode([&] { (void)bytes->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+            EXPECT_EQ(thrownCode([&] { (void)ints->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
         }
         EXPECT_STREQ(objects->typedClassName(), "DObjectArray");
     }
@@ -74,8 +67,8 @@ TEST(DObjectArrayTest, NumberArraysAreZeroFilledAndBounded) {
     }
     bytes->at(2) = -128;
     EXPECT_EQ(bytes->at(2), -128);
-    EXPECT_EQ(codeThrownBy([&] { (void)bytes->at(3); }), ExceptionCode::ArrayIndexOutOfBoundsException);
-    EXPECT_EQ(codeThrownBy([&] { (void)bytes->at(-1); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)bytes->at(3); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)bytes->at(-1); }), ExceptionCode::ArrayIndexOutOfBoundsException);
 }
 
 TEST(DObjectArrayTest, ClassNames) {
@@ -90,7 +83,7 @@ TEST(DObjectArrayTest, ClassNames) {
     DObjectArrayPtr integers = numbered(2);
     EXPECT_STREQ(integers->typedClassName(), "DIntegerArray");
     DObjectArrayPtr nullFirst = dnew<DObjectArray>(1);
-    EXPECT_EQ(codeThrownBy([&] { (void)nullFirst->typedClassName(); }), ExceptionCode::NullPointerException);
+    EXPECT_EQ(thrownCode([&] { (void)nullFirst->typedClassName(); }), ExceptionCode::NullPointerException);
 }
 
 TEST(DObjectArrayTest, TypedArrayGivesElementsOfItsClassOnly) {
@@ -163,7 +156,7 @@ TEST(DObjectArrayTest, ArraycopyFailuresLeaveTheTargetUnchanged) {
         SCOPED_TRACE(c.what);
         DObjectArrayPtr target = numbered(4);
         DObjectArrayPtr source = c.sameArray ? target : numbered(4, 100);
-        uint32_t code = codeThrownBy([&] {
+        uint32_t code = thrownCode([&] {
             arraycopy(c.nullSource ? DObjectArrayPtr() : source, c.sourcePos,
                       c.nullTarget ? DObjectArrayPtr() : target, c.targetPos, c.count);
         });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestHelpers.h"
+
 #include <string>
 #include <vector>
 
@@ -10,22 +12,13 @@
 #include "kvt/lang/DbyteArray.h"
 
 using namespace kvt::lang;
+using testsupport::thrownCode;
 
 namespace {
 
 DStringPtr S(const char16_t* text) { return DStringPtr(text); }
 
 std::u16string text(const DStringPtr& s) { return std::u16string(s->units()); }
-
-template <class F>
-uint32_t codeThrownBy(F&& f) {
-    try {
-        f();
-    } catch (DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -65,12 +58,12 @@ TEST(DStringTest, Substring) {
     EXPECT_EQ(text(abc->substringFrom(1)), u"bc");
     const std::pair<int32_t, int32_t> bad[] = {{2, 1}, {0, 4}, {-1, 1}};
     for (auto [b, e] : bad) {
-        EXPECT_EQ(codeThrownBy([&] { (void)abc->substring(b, e); }),
+        EXPECT_EQ(thrownCode([&] { (void)abc->substring(b, e); }),
                   ExceptionCode::StringIndexOutOfBoundsException)
             << b << ".." << e;
     }
-    EXPECT_EQ(codeThrownBy([&] { (void)abc->charAt(3); }), ExceptionCode::StringIndexOutOfBoundsException);
-    EXPECT_EQ(codeThrownBy([&] { (void)abc->charAt(-1); }), ExceptionCode::StringIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)abc->charAt(3); }), ExceptionCode::StringIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)abc->charAt(-1); }), ExceptionCode::StringIndexOutOfBoundsException);
     EXPECT_EQ(abc->charAt(2), u'c');
 }
 

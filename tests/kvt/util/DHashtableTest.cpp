@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestHelpers.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -14,6 +16,8 @@
 #include "kvt/lang/DString.h"
 
 namespace {
+
+using testsupport::thrownCode;
 
 using kvt::lang::DExceptionBase;
 using kvt::lang::DInteger;
@@ -52,16 +56,6 @@ public:
 private:
     std::function<void()> onDestroy_;
 };
-
-template <class F>
-uint32_t thrownCode(F&& f) {
-    try {
-        f();
-    } catch (const DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 std::vector<DObject*> drain(DEnumerationPtr walk) {
     std::vector<DObject*> result;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestHelpers.h"
+
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,8 @@
 #include "support/ManualClock.h"
 
 namespace {
+
+using testsupport::thrownCode;
 
 using kvt::lang::DExceptionBase;
 using kvt::lang::dnew;
@@ -24,16 +28,6 @@ constexpr uint32_t kIllegalArgument = 0x05400000;
 DRandomPtr randomAt(uint64_t millis) {
     ManualClock clock(millis);
     return dnew<DRandom>();
-}
-
-// The exception code that call throws, or 0 when it returns.
-uint32_t thrownCode(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 TEST(DRandomTest, NextIntSequencesFromKnownSeeds) {

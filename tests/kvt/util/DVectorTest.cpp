@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestHelpers.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "kvt/util/DVectorArray.h"
 
 namespace {
+
+using testsupport::thrownCode;
 
 using kvt::lang::DExceptionBase;
 using kvt::lang::dnew;
@@ -45,16 +49,6 @@ private:
     std::vector<int>* log_;
     std::function<void()> onDestroy_;
 };
-
-template <class F>
-uint32_t thrownCode(F&& f) {
-    try {
-        f();
-    } catch (const DExceptionBase& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 int idAt(const DVectorPtr& vector, int32_t index) {
     return static_cast<Probe*>(vector->elementAt(index))->id();

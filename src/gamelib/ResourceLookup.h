@@ -1,0 +1,24 @@
+#pragma once
+// Where the game library finds its resources by name. The application shell
+// installs the real lookup (archive entry, then the search paths, then plain
+// files); tests install their own to serve tables from memory or a folder.
+
+#include <functional>
+
+#include "kvt/io/DInputStream.ptr.h"
+#include "kvt/lang/DString.ptr.h"
+
+namespace gamelib {
+
+class ResourceLookup {
+public:
+    // Gives an open stream for the name, or null when there is no such resource.
+    using Opener = std::function<kvt::io::DInputStreamPtr(kvt::lang::DStringPtr name)>;
+
+    // Null when no opener is installed or the resource is absent.
+    static kvt::io::DInputStreamPtr open(kvt::lang::DStringPtr name);
+    // Returns the opener it replaces; an empty opener finds nothing.
+    static Opener setOpener(Opener opener);
+};
+
+}  // namespace gamelib

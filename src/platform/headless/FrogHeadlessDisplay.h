@@ -1,0 +1,41 @@
+#pragma once
+// The display without a screen, for tests and CI. What it does not do: open a window,
+// scale, or wait for anything. update copies the back buffer into the last frame and counts
+// it, so that a test can read what the game showed and save it as a PNG. The last frame
+// stays readable after destroy, so a test can look at it once the game has shut down.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/FrogDisplay.h"
+
+class FrogHeadlessDisplay final : public FrogDisplay {
+public:
+    // params.width and params.height were checked by FrogDisplay::create; null when memory
+    // runs out.
+    static FrogHeadlessDisplay* open(const FrogDisplayParams& params);
+
+    // Frames shown by update since the display was made.
+    uint64_t frameCount() const { return frameCount_; }
+    int32_t frameWidth() const { return width_; }
+    int32_t frameHeight() const { return height_; }
+    // The last frame shown, row by row, width x height RGB565 values; empty before the
+    // first update.
+    const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }
+
+    // Writes the last frame as an 8-bit RGB PNG whose every pixel decodes back to the same
+    // RGB565 value; false (with one "DISPLAY:" line) when there is no frame yet or the file
+    // cannot be written, in which case no partial file is left.
+    bool writeFramePng(const char* path) const;
+
+protected:
+    void present(const FrogSurface& frame) override;
+
+private:
+    FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width, int32_t height);
+
+    int32_t width_;
+    int32_t height_;
+    uint64_t frameCount_ = 0;
+    std::vector<uint16_t> lastFrame_;
+};

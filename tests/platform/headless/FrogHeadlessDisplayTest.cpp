@@ -1,0 +1,103 @@
+#include "platform/headless/FrogHeadlessDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/FrogImage.h"
+#include "platform/SurfaceTestUtil.h"
+
+using platformtest::pixelsOf;
+using platformtest::SurfacePtr;
+
+namespace {
+
+std::unique_ptr<FrogHeadlessDisplay> openHeadless(int32_t width, int32_t height) {
+    FrogDisplayParams params;
+    params.width = width;
+    params.height = height;
+    params.backend = FrogDisplayBackend::headless;
+    FrogDisplay* display = FrogDisplay::create(nullptr, params);
+    auto* headless = dynamic_cast<FrogHeadlessDisplay*>(display);
+    EXPECT_NE(headless, nullptr) << "the headless back end was chosen";
+    if (headless == nullptr) {
+        delete display;
+    }
+    return std::unique_ptr<FrogHeadlessDisplay>(headless);
+}
+
+class TempDir {
+public:
+    TempDir()
+        : path_(std::filesystem::temp_directory_path() /
+                ("frog_headless_test_" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+TEST(FrogHeadlessDisplayTest, UpdateCountsFramesAndKeepsTheLastOne) {
+    std::unique_ptr<FrogHeadlessDisplay> display = openHeadless(3, 2);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->frameCount(), 0u);
+    EXPECT_TRUE(display->lastFrame().empty()) << "no frame before the first update";
+
+    display->clear(0x0000);
+    display->setPixel(2, 1, 0xABCD);
+    display->update(0);
+    EXPECT_EQ(display->frameCount(), 1u);
+    const std::vector<uint16_t> first = {0, 0, 0, 0, 0, 0xABCD};
+    EXPECT_EQ(display->lastFrame(), first);
+
+    // Drawing without update leaves the shown frame alone.
+    display->setPixel(0, 0, 0x1111);
+    EXPECT_EQ(display->lastFrame(), first);
+    display->update();
+    EXPECT_EQ(display->frameCount(), 2u);
+    EXPECT_EQ(display->lastFrame()[0], 0x1111);
+
+    display->destroy();
+    display->update();
+    EXPECT_EQ(display->frameCount(), 2u) << "no frames after destroy";
+    EXPECT_EQ(display->lastFrame()[0], 0x1111) << "the last frame stays readable";
+}
+
+TEST(FrogHeadlessDisplayTest, FramePngDecodesBackToTheSamePixels) {
+    TempDir dir;
+    std::unique_ptr<FrogHeadlessDisplay> display = openHeadless(37, 5);
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->writeFramePng(dir.file("none.png").c_str())) << "no frame yet";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.png")));
+
+    // Extremes of every channel, the key, and a spread of other values.
+    FrogSurface* back = display->getBackBuffer();
+    const uint16_t special[] = {0x0000, 0xFFFF, 0xF81F, 0xF800, 0x07E0, 0x001F, 0x0821, 0x7BEF};
+    for (int32_t y = 0; y < 5; ++y) {
+        for (int32_t x = 0; x < 37; ++x) {
+            int32_t i = y * 37 + x;
+            back->row(y)[x] = i < 8 ? special[i] : static_cast<uint16_t>(i * 2654435761u >> 16);
+        }
+    }
+    display->update();
+    std::string path = dir.file("frame.png");
+    ASSERT_TRUE(display->writeFramePng(path.c_str()));
+
+    SurfacePtr decoded(frogLoadImageFile(path.c_str()));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->getWidth(), 37);
+    EXPECT_EQ(decoded->getHeight(), 5);
+    EXPECT_EQ(pixelsOf(*decoded), display->lastFrame());
+
+    EXPECT_FALSE(display->writeFramePng(dir.file("no/such/folder.png").c_str()));
+    EXPECT_FALSE(display->writeFramePng(nullptr));
+}
