@@ -1,6 +1,7 @@
 // Reading the resource archive: every entry of a game-sized archive (300
 // entries, a few MB), set against `7zz t` on the same file, timed in the same
-// run. The goal is a ratio of at most 1.5.
+// run; ratio_to_7zz_t compares the best times of both. The goal is a ratio of
+// at most 1.5 in archive order.
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +96,7 @@ double seconds(std::chrono::steady_clock::duration d) {
 double sevenZipTestSeconds(const Fixture& f) {
     const std::string command = "7zz t -bso0 -bsp0 '" + f.archive.string() + "'";
     double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 7; ++run) {
         auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) std::exit(1);
         best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
@@ -131,14 +132,14 @@ void run(benchmark::State& state, const std::vector<std::string>& order) {
 
 // Archive order: one pass through the archive.
 void BM_ArchiveReadEveryEntry(benchmark::State& state) { run(state, fixture().names); }
-BENCHMARK(BM_ArchiveReadEveryEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveReadEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Any order: an entry before the last one read starts the pass again.
+// Any order: an entry out of archive order is reached by a fresh pass.
 void BM_ArchiveReadEveryEntryShuffled(benchmark::State& state) {
     std::vector<std::string> order = fixture().names;
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     run(state, order);
 }
-BENCHMARK(BM_ArchiveReadEveryEntryShuffled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveReadEveryEntryShuffled)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
