@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""Regenerates the presentation part of the game's data under data/: texts of
+the five languages, resolution files, fonts, pictures, atlases, sounds, music.
+
+Run with Debian's /usr/bin/python3 (it has python3-pil and numpy):
+    /usr/bin/python3 tools/data/gen_look.py [data folder]
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import look_art  # noqa: E402
+import look_fonts  # noqa: E402
+import look_sound  # noqa: E402
+import look_texts  # noqa: E402
+from look_lib import RESOLUTIONS  # noqa: E402
+from PIL import Image  # noqa: E402
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data")
+    look_texts.generate(data_dir)
+    texts = look_texts.all_texts(data_dir)
+    for res, scale in RESOLUTIONS.items():
+        look_fonts.generate(data_dir, res, scale, texts)
+        with Image.open(os.path.join(data_dir, res, "menu_0.png")) as page:
+            height = page.size[1]
+        look_art.generate(data_dir, res, scale, height)
+    look_sound.generate(data_dir)
+
+
+if __name__ == "__main__":
+    main()
