@@ -12,6 +12,7 @@ import re
 import struct
 import sys
 
+import numpy as np
 from PIL import Image
 
 LANGS_REQUIRED = ["en", "de", "fr", "es", "ru"]
@@ -368,14 +369,13 @@ def check_picture(path, faults):
         return None
     if transparency:
         faults.add(path, "has an alpha channel or tRNS: transparency must be the colour key only")
-    data = im.tobytes()
-    for i in range(0, len(data), 4):
-        r, g, b, a = data[i], data[i + 1], data[i + 2], data[i + 3]
-        if (r >> 3) == 31 and (g >> 2) == 0 and (b >> 3) == 31 and (r, g, b) != (255, 0, 255):
-            x, y = (i // 4) % im.size[0], (i // 4) // im.size[0]
-            faults.add(path, "opaque pixel (%d, %d) = #%02X%02X%02X reduces to the colour key"
-                       % (x, y, r, g, b))
-            break
+    a = np.asarray(im)
+    r, g, b = a[:, :, 0], a[:, :, 1], a[:, :, 2]
+    bad = ((r >> 3) == 31) & ((g >> 2) == 0) & ((b >> 3) == 31) & ~((r == 255) & (g == 0) & (b == 255))
+    if bad.any():
+        y, x = (int(v[0]) for v in np.nonzero(bad))
+        faults.add(path, "opaque pixel (%d, %d) = #%02X%02X%02X reduces to the colour key"
+                   % ((x, y) + tuple(int(c) for c in a[y, x, :3])))
     return im
 
 

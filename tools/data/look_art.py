@@ -274,10 +274,10 @@ def splash(S, W, H, title_y=0.30):
     for y in range(0, H, S(24)):
         d.line((0, y, W, y), fill=faint)
     compass_rose(d, W * 0.8, H * 0.82, S(34), shade(PARCH, 0.78), shade(PARCH, 0.66))
-    globe(img, W / 2, H * 0.58, S(66), S)
-    text_on(img, (W / 2, H * title_y), "MUNDORO", "DejaVuSerif-Bold.ttf", S(36), INK,
+    globe(img, W / 2, H * 0.6, S(60), S)
+    text_on(img, (W / 2, H * title_y - S(16)), "MUNDORO", "DejaVuSerif-Bold.ttf", S(30), INK,
             shadow=shade(PARCH, 0.7))
-    text_on(img, (W / 2, H * title_y + S(30)), "geography quiz", "DejaVuSerif.ttf", S(13),
+    text_on(img, (W / 2, H * title_y + S(12)), "geography quiz", "DejaVuSerif.ttf", S(13),
             shade(INK, 1.3))
     img = vignette(img, 0.55)
     frame = ImageDraw.Draw(img)
@@ -343,7 +343,7 @@ def quillmarch_logo(S):
     img = new_canvas(W, H)
     name_mask = Image.new("1", (W, H), 0)
     d1 = ImageDraw.Draw(name_mask)
-    d1.text((W / 2 + S(14), H * 0.58), "QUILLMARCH", font=font("DejaVuSerif-Bold.ttf", S(19)),
+    d1.text((S(108), H * 0.58), "QUILLMARCH", font=font("DejaVuSerif-Bold.ttf", S(16)),
             fill=1, anchor="mm")
     m = np.asarray(name_mask).astype(bool)
     paint_mask(img, m, (40, 44, 70))
@@ -363,11 +363,11 @@ def game_logo(S):
     """The logo of the about screen: a globe medallion beside the name on a ribbon."""
     W, H = S(150), S(58)
     img = new_canvas(W, H)
-    ribbon = rounded_mask(W, H, (S(26), S(14), W - 1, H - S(10)), S(6))
+    ribbon = rounded_mask(W, H, (S(30), S(14), W - 1, H - S(10)), S(6))
     textured(W, H, ribbon, PARCH, 808, 0.06, gradient=(1.1, 0.9), img=img)
     bevel(img, ribbon, PARCH_L, PARCH_D, max(1, S(1)))
     paint_mask(img, ribbon & ~erode(ribbon, 1), BRASS_D)
-    text_on(img, (S(92), H / 2 + S(2)), "MUNDORO", "DejaVuSerif-Bold.ttf", S(18), INK,
+    text_on(img, (S(100), H / 2 + S(2)), "MUNDORO", "DejaVuSerif-Bold.ttf", S(16), INK,
             shadow=PARCH_D)
     g = new_canvas(S(56), S(56))
     globe(g, S(28) - 0.5, S(28) - 0.5, S(26), S)
