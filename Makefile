@@ -43,7 +43,7 @@ data: data-look
 	tools/data/check
 
 data-look:
-	/usr/bin/python3 tools/data/gen_look.py
+	/usr/bin/python3 tools/data/gen_ui.py
 
 data-check:
 	tools/data/check

@@ -343,8 +343,10 @@ def check_resolution(root, res, faults):
         for prefix in pairs["PATH"].split(";"):
             if not os.path.isdir(os.path.join(root, prefix)):
                 faults.add(path, "search path %r is no folder of the data" % prefix)
-    menu = os.path.join(root, res, "levels_menu.dat")
-    if os.path.exists(menu) or not os.path.exists(os.path.join(root, "levels_menu.dat")):
+    # the level positions come with the quiz data; checked where they are
+    for menu in (os.path.join(root, res, "levels_menu.dat"), os.path.join(root, "levels_menu.dat")):
+        if not os.path.exists(menu):
+            continue
         table = check_byte_table(menu, faults)
         for n in range(1, 22):
             v = table.get("LEVEL_%d" % n)

@@ -314,8 +314,15 @@ def screens(root, res, s):
     for x in range(0, W, borders.size(0)[0]):
         borders.draw(scr, 0, x, 0)
         borders.draw(scr, 1, x, H - borders.size(1)[1])
-    menu_dat = open(os.path.join(root, res, "levels_menu.dat"), "rb").read().decode().split("\r\n")
-    pos = dict(line.split("=") for line in menu_dat if "=" in line)
+    menu_path = os.path.join(root, res, "levels_menu.dat")
+    if os.path.exists(menu_path):
+        with open(menu_path, "rb") as f:
+            lines = f.read().decode("latin-1").split("\r\n")
+        pos = dict(line.split("=", 1) for line in lines if "=" in line and not line.startswith("//"))
+    else:
+        # the quiz data's layout: button k of tour t at (20 + 66 k, 14 + 80 t)
+        pos = {"LEVEL_%d" % (7 * t + k + 1): "%dx%d" % (s * (20 + 66 * k), s * (14 + 80 * t))
+               for t in range(3) for k in range(7)}
     for n in range(1, 22):
         x, y = (int(v) for v in pos["LEVEL_%d" % n].split("x"))
         if x < W:

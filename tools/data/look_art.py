@@ -9,8 +9,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 from look_lib import (KEY, Atlas, new_canvas, save_png, fill_texture, shape_mask, rounded_mask,
-                      erode, dilate, paint_mask, bevel, lerp, shade, clamp_from_key, noise,
-                      write_byte_table)
+                      erode, dilate, paint_mask, bevel, lerp, shade, clamp_from_key, noise)
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 
@@ -309,7 +308,7 @@ def shelves(S, W, layout):
         d.line((x, 0, x, h), fill=shade(WOOD_D, 0.7), width=max(1, S(1)))
     for t, plank_y in enumerate(layout["planks"]):
         y = S(plank_y)
-        ph = S(10)
+        ph = S(8)
         sel = np.zeros((h, w), bool)
         sel[y:y + ph] = True
         fill_texture(img, sel, WOOD_L, 607 + t, 0.08, grain=0.05, gradient=None)
@@ -327,7 +326,7 @@ def shelves(S, W, layout):
         # a brass label at the left end of each shelf naming its tour by colour
         lab = medallion(S, 16, TOUR_COLOURS[t], seed=610 + t, symbol=str(t + 1),
                         symbol_colour=PARCH_L)
-        paste_keyed(img, lab, (S(4), y - S(34)))
+        paste_keyed(img, lab, (S(2), y - S(18)))
     return img
 
 
@@ -684,19 +683,19 @@ def level_button(S, layout, tour, level):
     d = ImageDraw.Draw(img)
     # stand
     stand = shape_mask(W, H, lambda dd: dd.polygon(
-        [(W * 0.3, H - S(14)), (W * 0.7, H - S(14)), (W * 0.78, H - S(4)), (W * 0.22, H - S(4))],
+        [(W * 0.3, H - S(13)), (W * 0.7, H - S(13)), (W * 0.78, H - S(4)), (W * 0.22, H - S(4))],
         fill=1))
     textured(W, H, stand, WOOD_L, 800 + level, 0.08, img=img)
     bevel(img, stand, shade(WOOD_L, 1.3), shade(WOOD_L, 0.6), 1)
     if tour == 0:
-        globe(img, W / 2 - 0.5, S(16), S(14), S, seed=810 + level)
-        d.line((W / 2, S(30), W / 2, H - S(14)), fill=BRASS_D, width=max(1, S(2)))
+        globe(img, W / 2 - 0.5, S(15), S(13), S, seed=810 + level)
+        d.line((W / 2, S(28), W / 2, H - S(13)), fill=BRASS_D, width=max(1, S(2)))
     elif tour == 1:
         body = shape_mask(W, H, lambda dd: dd.polygon(
-            [(W * 0.5, S(2)), (W * 0.62, S(12)), (W * 0.62, H - S(14)), (W * 0.38, H - S(14)),
+            [(W * 0.5, S(2)), (W * 0.62, S(12)), (W * 0.62, H - S(13)), (W * 0.38, H - S(13)),
              (W * 0.38, S(12))], fill=1))
         wings = shape_mask(W, H, lambda dd: dd.rectangle(
-            (W * 0.16, S(20), W * 0.84, H - S(14)), fill=1))
+            (W * 0.16, S(19), W * 0.84, H - S(13)), fill=1))
         textured(W, H, wings, shade(hue, 0.85), 820 + level, 0.06, gradient=(1.1, 0.85), img=img)
         textured(W, H, body, hue, 830 + level, 0.06, gradient=(1.2, 0.85), img=img)
         bevel(img, body | wings, shade(hue, 1.4), shade(hue, 0.5), 1)
@@ -704,7 +703,7 @@ def level_button(S, layout, tour, level):
             for wy in range(S(24), H - S(18), S(6)):
                 d.rectangle((W * wx, wy, W * wx + S(3) - 1, wy + S(2)), fill=(250, 220, 120))
     else:
-        d.rectangle((W * 0.3, S(3), W * 0.3 + max(1, S(2)) - 1, H - S(14)), fill=INK)
+        d.rectangle((W * 0.3, S(3), W * 0.3 + max(1, S(2)) - 1, H - S(13)), fill=INK)
         pts = [(W * 0.3 + S(2), S(4)), (W * 0.62, S(7)), (W * 0.88, S(4)), (W * 0.88, S(22)),
                (W * 0.62, S(25)), (W * 0.3 + S(2), S(22))]
         fm = shape_mask(W, H, lambda dd: dd.polygon(pts, fill=1))
@@ -778,23 +777,18 @@ def badge_atlas(S, size):
 
 def layout_for():
     """Sizes at 240x320; every picture is drawn at the resolution's scale."""
-    shelves_h = 236
+    shelves_h = 256
     lay = {
         "h24": 20, "h25": 8, "w3": 36, "w4": 44, "wclock": 30, "w22": 70,
         "w35": 232, "h35": 84,
         "hint_w": 224, "hint_h": 42,
-        "button_w": 44, "button_h": 48,
+        "button_w": 44, "button_h": 44,
         "width": 480, "height": shelves_h,
-        "planks": [70, 148, 226],
+        # the quiz data's levels_menu.dat puts button k of tour t at
+        # (20 + 66 k, 14 + 80 t); the boards lie under each row
+        "planks": [58, 138, 218],
         "y_shelves": (320 - shelves_h) // 2,
     }
-    positions = []
-    for t in range(3):
-        for j in range(7):
-            x = 30 + j * 64
-            y = lay["planks"][t] - lay["button_h"] + 2
-            positions.append((x, y))
-    lay["positions"] = positions
     return lay
 
 
@@ -827,6 +821,3 @@ def generate(data_dir, res, scale, font_height):
     sign_atlas(S, False).write(os.path.join(img, "SignOver"), 96)
     sign_atlas(S, True).write(os.path.join(img, "SignComplete"), 96)
     badge_atlas(S, max(10, font_height // scale)).write(os.path.join(img, "znachki"), 96)
-    write_byte_table(os.path.join(root, "levels_menu.dat"),
-                     ["LEVEL_%d=%dx%d" % (i + 1, S(x), S(y))
-                      for i, (x, y) in enumerate(lay["positions"])])

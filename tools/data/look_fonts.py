@@ -32,7 +32,7 @@ PUNCTUATION = "–—‘’‚“”„«»…•€№‹›°×·"
 
 def base_charset():
     chars = [chr(c) for c in range(0x20, 0x7F)]
-    chars += [chr(c) for c in range(0xA0, 0x180) if c != 0xAD]
+    chars += [chr(c) for c in range(0xA0, 0x180)]
     chars += [chr(c) for c in range(0x218, 0x21C)]          # Ș ș Ț ț
     chars += [chr(c) for c in range(0x400, 0x460)]
     chars += list(PUNCTUATION)

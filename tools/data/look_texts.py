@@ -15,51 +15,6 @@ LANG_NAMES = ["English", "Deutsch", "Français", "Español", "Русский"]
 
 VENDOR_URL = "http://mundoro.example.org"
 
-# Regions in the order the quiz uses them; map numbers default to 1..7.
-REGIONS = ["WORLD", "EUROPE", "ASIA", "AFRICA", "NORTH_AMERICA", "SOUTH_AMERICA", "OCEANIA"]
-REGION_NAMES = {
-    "WORLD": ["The whole world", "Die ganze Welt", "Le monde entier", "El mundo entero", "Весь мир"],
-    "EUROPE": ["Europe", "Europa", "Europe", "Europa", "Европа"],
-    "ASIA": ["Asia", "Asien", "Asie", "Asia", "Азия"],
-    "AFRICA": ["Africa", "Afrika", "Afrique", "África", "Африка"],
-    "NORTH_AMERICA": ["North America", "Nordamerika", "Amérique du Nord", "América del Norte",
-                      "Северная Америка"],
-    "SOUTH_AMERICA": ["South America", "Südamerika", "Amérique du Sud", "América del Sur",
-                      "Южная Америка"],
-    "OCEANIA": ["Oceania", "Ozeanien", "Océanie", "Oceanía", "Океания"],
-}
-
-# Category kinds: the hint line's theme and the level intro's message. A
-# category key of levels.dat is matched to its kind by the word it contains.
-CATEGORY_KINDS = {
-    "COUNTR": (["Countries", "Länder", "Pays", "Países", "Страны"],
-               ["Find each country on the map: first pick the part of the map, then the exact spot.",
-                "Finde jedes Land auf der Karte: wähle zuerst den Kartenteil, dann die genaue Stelle.",
-                "Trouvez chaque pays sur la carte : choisissez d’abord la partie de la carte, puis l’endroit exact.",
-                "Encuentra cada país en el mapa: elige primero la parte del mapa y luego el lugar exacto.",
-                "Найдите каждую страну на карте: сначала выберите часть карты, затем точное место."]),
-    "CAPITAL": (["Capitals", "Hauptstädte", "Capitales", "Capitales", "Столицы"],
-                ["Find each capital city on the map: first pick the part of the map, then the exact spot.",
-                 "Finde jede Hauptstadt auf der Karte: wähle zuerst den Kartenteil, dann die genaue Stelle.",
-                 "Trouvez chaque capitale sur la carte : choisissez d’abord la partie de la carte, puis l’endroit exact.",
-                 "Encuentra cada capital en el mapa: elige primero la parte del mapa y luego el lugar exacto.",
-                 "Найдите каждую столицу на карте: сначала выберите часть карты, затем точное место."]),
-    "CIT": (["Capitals and big cities", "Hauptstädte und Großstädte", "Capitales et grandes villes",
-             "Capitales y grandes ciudades", "Столицы и большие города"],
-            ["Find each city on the map: first pick the part of the map, then the exact spot.",
-             "Finde jede Stadt auf der Karte: wähle zuerst den Kartenteil, dann die genaue Stelle.",
-             "Trouvez chaque ville sur la carte : choisissez d’abord la partie de la carte, puis l’endroit exact.",
-             "Encuentra cada ciudad en el mapa: elige primero la parte del mapa y luego el lugar exacto.",
-             "Найдите каждый город на карте: сначала выберите часть карты, затем точное место."]),
-    "FLAG": (["Flags", "Flaggen", "Drapeaux", "Banderas", "Флаги"],
-             ["Whose flag is this? Find its country on the map: first the part of the map, then the exact spot.",
-              "Wessen Flagge ist das? Finde ihr Land auf der Karte: zuerst den Kartenteil, dann die genaue Stelle.",
-              "À qui est ce drapeau ? Trouvez son pays sur la carte : d’abord la partie de la carte, puis l’endroit exact.",
-              "¿De quién es esta bandera? Encuentra su país en el mapa: primero la parte del mapa, luego el lugar exacto.",
-              "Чей это флаг? Найдите его страну на карте: сначала часть карты, затем точное место."]),
-}
-DEFAULT_CATEGORIES = ["CAT_COUNTRIES", "CAT_CAPITALS", "CAT_CITIES", "CAT_FLAGS"]
-
 ATTRIBUTION = [
     "Map data: Natural Earth (public domain). Places and coordinates: GeoNames, CC BY 4.0. "
     "Place names: Unicode CLDR. Flags: iso-flags-png (public domain). Glyphs: DejaVu fonts.",
@@ -314,71 +269,24 @@ def read_utf_table(path):
     return pairs
 
 
-def category_kind(key):
-    upper = key.upper()
-    for word in ("FLAG", "CAPITAL", "COUNTR", "CIT"):
-        if word in upper:
-            return word
-    return None
-
-
-def level_keys(data_dir):
-    """Category keys and map numbers of the levels: read from levels.dat when
-    the quiz data is there, else the default plan (categories above, maps 1..7)."""
-    path = os.path.join(data_dir, "levels.dat")
-    if not os.path.exists(path):
-        return list(DEFAULT_CATEGORIES), {i + 1: REGIONS[i] for i in range(len(REGIONS))}
-    table = read_utf_table(path)
-    cats, maps = [], {}
-    for n in range(1, 22):
-        cat = table.get("B%d_CAT" % n)
-        if cat is not None and cat not in cats:
-            cats.append(cat)
-        m = table.get("B%d_MAP" % n)
-        if m is not None:
-            maps[int(m)] = None
-    for cat in DEFAULT_CATEGORIES:
-        if cat not in cats:
-            cats.append(cat)
-    # Map numbers name the regions in the quiz's order; the quiz data may give
-    # each map's region in map_regions.dat (MAP_<m>=<REGION>).
-    regions_path = os.path.join(data_dir, "map_regions.dat")
-    known = read_utf_table(regions_path) if os.path.exists(regions_path) else {}
-    for m in sorted(maps):
-        region = known.get("MAP_%d" % m)
-        if region is None and 1 <= m <= len(REGIONS):
-            region = REGIONS[m - 1]
-        maps[m] = region
-    return cats, maps
-
-
-def ui_lines(i, code, cats, maps):
+def ui_lines(i, code):
+    """The UI texts of language i. The level hints and the level intro's task
+    (the category keys of levels.dat with their _THEME, and MAP_<m>) come with
+    the question texts of quiz_texts_<code>.dat, included at the end."""
     lines = ["// Mundoro UI texts: " + LANG_NAMES[i] + " (generated by tools/data/look_texts.py)"]
     for key, values in UI.items():
         lines.append(key + "=" + values[i])
     lines.append("START_MSG=" + START_MSG[i])
     lines.append("HELP_STR=" + HELP_STR[i])
     lines.append("ABOUT_INFO=" + about_info(i))
-    for cat in cats:
-        kind = category_kind(cat)
-        if kind is None:
-            raise SystemExit("look_texts: no texts for the category key %r" % cat)
-        theme, message = CATEGORY_KINDS[kind]
-        lines.append(cat + "_THEME=" + theme[i])
-        lines.append(cat + "=" + message[i])
-    for m, region in sorted(maps.items()):
-        if region is None or region not in REGION_NAMES:
-            raise SystemExit("look_texts: no region name for map %d" % m)
-        lines.append("MAP_%d=%s" % (m, REGION_NAMES[region][i]))
     lines.append("#INCLUDE levels.dat")
     lines.append("#INCLUDE quiz_texts_%s.dat" % code)
     return lines
 
 
 def generate(data_dir):
-    cats, maps = level_keys(data_dir)
     for i, code in enumerate(LANGS):
-        write_utf_table(os.path.join(data_dir, "res_%s.dat" % code), ui_lines(i, code, cats, maps))
+        write_utf_table(os.path.join(data_dir, "res_%s.dat" % code), ui_lines(i, code))
     write_utf_table(os.path.join(data_dir, "lang.dat"),
                     ["LANG=" + ";".join(LANG_NAMES), "ID=" + ";".join(LANGS)])
     write_utf_table(os.path.join(data_dir, "url.dat"), ["VENDOR_URL=" + VENDOR_URL])
@@ -392,9 +300,8 @@ def all_texts(data_dir):
     """Every text the fonts must draw: the UI values, the language names and,
     when present, the question texts."""
     out = []
-    cats, maps = level_keys(data_dir)
     for i, code in enumerate(LANGS):
-        for line in ui_lines(i, code, cats, maps):
+        for line in ui_lines(i, code):
             if "=" in line and not line.startswith("//"):
                 out.append(line.split("=", 1)[1])
         q = os.path.join(data_dir, "quiz_texts_%s.dat" % code)

@@ -3,7 +3,9 @@
 the five languages, resolution files, fonts, pictures, atlases, sounds, music.
 
 Run with Debian's /usr/bin/python3 (it has python3-pil and numpy):
-    /usr/bin/python3 tools/data/gen_look.py [data folder]
+    /usr/bin/python3 tools/data/gen_ui.py [data folder]
+It runs after the quiz generator (gen_quiz.py) when both run in name order,
+so that the fonts cover the question texts.
 """
 
 import os
@@ -19,9 +21,8 @@ from look_lib import RESOLUTIONS  # noqa: E402
 from PIL import Image  # noqa: E402
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data")
+def generate(data_dir, log=print):
+    log("gen_ui: texts, fonts, pictures, atlases, sounds and music in " + data_dir)
     look_texts.generate(data_dir)
     texts = look_texts.all_texts(data_dir)
     for res, scale in RESOLUTIONS.items():
@@ -30,6 +31,11 @@ def main():
             height = page.size[1]
         look_art.generate(data_dir, res, scale, height)
     look_sound.generate(data_dir)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    generate(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data"))
 
 
 if __name__ == "__main__":
