@@ -69,7 +69,8 @@ def render_font(name, scale, chars):
     """Returns the pages: a list of (picture, [(char, width)])."""
     face, size, top, bottom, edge = FONTS[name]
     font = ImageFont.truetype(DEJAVU + face, size * scale)
-    o = scale if edge is not None else 0
+    # a one-pixel outline at every scale: wider ones spread the letters apart
+    o = 1 if edge is not None else 0
     ascent, descent = font.getmetrics()
     height = ascent + descent + 2 * o
     glyphs = []
