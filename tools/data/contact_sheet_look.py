@@ -346,6 +346,31 @@ def screens(root, res, s):
     tours.draw(scr, 29, W - tours.size(29)[0], 0)
     out.append(scr)
 
+    # level passed: background, panel, banner with the sign, result rows, badges
+    scr = picture("img/splesh_2")[0].copy()
+    panel, pm = picture("panel")
+    scr.paste(panel, ((W - panel.size[0]) // 2, (H - panel.size[1]) // 2), pm)
+    red, f0 = fonts["menu_red"], fonts["menu"]
+    x, y = W >> 1, (H - 8 * red.height) >> 1
+    banner = texts["LEVEL"] + " 2-3"
+    red.draw(scr, banner, x, y - red.height // 2, centre=True)
+    sign = AtlasView(root, res, "img/SignComplete")
+    hs = sign.size(0)[1]
+    sign.draw(scr, 0, x + red.width(banner) // 2 + red.width(" "), y + hs // 5 - hs // 2, 6)
+    p = panel.size[0] // 3
+    rows = [("", ""), ("", ""), (texts["POINTS"], "120"), (texts["BONUS"], "20"),
+            (texts["TOTAL"], "480"), ("", "5"), ("", "1"), ("", "1")]
+    for i, (left, right) in enumerate(rows):
+        f = red if i == 4 else f0
+        f.draw(scr, left, x - p, y + i * f0.height)
+        f.draw(scr, right, x + p - f.width(right), y + i * f0.height)
+    badges = AtlasView(root, res, "img/znachki")
+    by = y + (f0.height + f0.height // 4) * 4
+    for i in range(3):
+        badges.draw(scr, i, x - p, by)
+        by += f0.height + (f0.height // 4 >> 2)
+    out.append(scr)
+
     sheet = Image.new("RGB", (len(out) * (W + 10) + 10, H + 20), (30, 30, 30))
     for i, im in enumerate(out):
         sheet.paste(im, (10 + i * (W + 10), 10))

@@ -295,7 +295,7 @@ def splash_result(S, W, H):
 
 
 def result_panel(S, W, H):
-    return plate(S, 204, 200, face=PARCH, radius=10, seed=505, rim_w=4, face_strength=0.07)
+    return plate(S, 204, 166, face=PARCH, radius=10, seed=505, rim_w=4, face_strength=0.07)
 
 
 def shelves(S, W, layout):
@@ -455,7 +455,7 @@ def menu_atlas(S):
             [(x + S(3.5), S(10)), (x + S(7), S(14)), (x + S(3.5), S(18)), (x, S(14))], fill=1))
         paint_mask(focused, dm, (214, 92, 40))
     a.single(24, focused, rects=btn_rect)
-    symbols = ["\u2605", "\u2693", "\u231b", "\u265e", "\u2600", "\u2708", "\u265c", "\u2602",
+    symbols = ["\u2605", "\u2693", "\u2638", "\u265e", "\u2600", "\u2708", "\u265c", "\u2602",
                "\u266b"]
     for i, index in enumerate(range(7, 16)):
         a.single(index, medallion(S, 24, lerp(PARCH, TOUR_COLOURS[i % 3], 0.25), seed=70 + i,
@@ -691,26 +691,42 @@ def level_button(S, layout, tour, level):
         globe(img, W / 2 - 0.5, S(15), S(13), S, seed=810 + level)
         d.line((W / 2, S(28), W / 2, H - S(13)), fill=BRASS_D, width=max(1, S(2)))
     elif tour == 1:
-        body = shape_mask(W, H, lambda dd: dd.polygon(
-            [(W * 0.5, S(2)), (W * 0.62, S(12)), (W * 0.62, H - S(13)), (W * 0.38, H - S(13)),
-             (W * 0.38, S(12))], fill=1))
-        wings = shape_mask(W, H, lambda dd: dd.rectangle(
-            (W * 0.16, S(19), W * 0.84, H - S(13)), fill=1))
-        textured(W, H, wings, shade(hue, 0.85), 820 + level, 0.06, gradient=(1.1, 0.85), img=img)
-        textured(W, H, body, hue, 830 + level, 0.06, gradient=(1.2, 0.85), img=img)
-        bevel(img, body | wings, shade(hue, 1.4), shade(hue, 0.5), 1)
-        for wx in (0.24, 0.7):
-            for wy in range(S(24), H - S(18), S(6)):
-                d.rectangle((W * wx, wy, W * wx + S(3) - 1, wy + S(2)), fill=(250, 220, 120))
+        # a capitol: dome on a drum over a colonnaded hall
+        stone = lerp((236, 224, 196), hue, 0.35)
+        hall = shape_mask(W, H, lambda dd: dd.rectangle(
+            (W * 0.14, S(20), W * 0.86 - 1, H - S(13)), fill=1))
+        roof = shape_mask(W, H, lambda dd: dd.polygon(
+            [(W * 0.1, S(20)), (W * 0.5, S(15)), (W * 0.9, S(20))], fill=1))
+        drum = shape_mask(W, H, lambda dd: dd.rectangle(
+            (W * 0.34, S(11), W * 0.66 - 1, S(17)), fill=1))
+        dome = shape_mask(W, H, lambda dd: dd.pieslice(
+            (W * 0.32, S(3), W * 0.68, S(19)), 180, 360, fill=1))
+        textured(W, H, hall | drum, stone, 820 + level, 0.05, gradient=(1.15, 0.85), img=img)
+        textured(W, H, roof, shade(stone, 0.85), 825 + level, 0.05, img=img)
+        textured(W, H, dome, hue, 830 + level, 0.05, gradient=(1.3, 0.8), img=img)
+        bevel(img, hall | roof | drum | dome, shade(stone, 1.3), shade(stone, 0.45), 1)
+        for cx in (0.24, 0.38, 0.52, 0.66):
+            d.rectangle((W * cx, S(22), W * cx + max(1, S(2)) - 1, H - S(15)),
+                        fill=shade(stone, 0.6))
+        d.line((W * 0.5, S(1), W * 0.5, S(4)), fill=BRASS_D, width=max(1, S(1)))
     else:
-        d.rectangle((W * 0.3, S(3), W * 0.3 + max(1, S(2)) - 1, H - S(13)), fill=INK)
-        pts = [(W * 0.3 + S(2), S(4)), (W * 0.62, S(7)), (W * 0.88, S(4)), (W * 0.88, S(22)),
-               (W * 0.62, S(25)), (W * 0.3 + S(2), S(22))]
+        # a flag on a pole, each level its own colours
+        schemes = [[(200, 40, 40), (250, 246, 236)], [(30, 90, 170), (250, 210, 40)],
+                   [(40, 140, 70), (250, 246, 236)], [(230, 150, 30), (40, 60, 130)],
+                   [(130, 40, 120), (250, 220, 80)], [(20, 20, 20), (210, 40, 40)],
+                   [(60, 160, 200), (250, 246, 236)]]
+        c1, c2 = schemes[level]
+        d.rectangle((W * 0.22, S(3), W * 0.22 + max(1, S(2)) - 1, H - S(13)), fill=INK)
+        top = S(4)
+        pts = [(W * 0.22 + S(2), top), (W * 0.55, top + S(3)), (W * 0.9, top), (W * 0.9, top + S(18)),
+               (W * 0.55, top + S(21)), (W * 0.22 + S(2), top + S(18))]
         fm = shape_mask(W, H, lambda dd: dd.polygon(pts, fill=1))
-        textured(W, H, fm, hue, 840 + level, 0.05, gradient=(1.2, 0.85), img=img)
-        band = fm & shape_mask(W, H, lambda dd: dd.rectangle((0, S(11), W, S(15)), fill=1))
-        paint_mask(img, band, PARCH_L)
-        paint_mask(img, dilate(fm, 1) & ~fm & ~key_mask_of(img, invert=True), shade(hue, 0.4))
+        textured(W, H, fm, c1, 840 + level, 0.05, gradient=(1.2, 0.85), img=img)
+        band = fm & shape_mask(W, H, lambda dd: dd.rectangle((0, top + S(7), W, top + S(12)),
+                                                             fill=1))
+        textured(W, H, band, c2, 845 + level, 0.04, img=img)
+        paint_mask(img, dilate(fm, 1) & ~fm & key_mask_of(img), shade(c1, 0.4))
+        d.ellipse((W * 0.22 - S(1), S(1), W * 0.22 + S(3), S(5)), fill=BRASS)
     # number plate
     pw, ph = S(18), S(13)
     px, py = (W - pw) // 2, H - ph - S(1)

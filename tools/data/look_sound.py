@@ -334,7 +334,8 @@ def mod_bytes(name):
         else:
             out += b"\0" * 22 + struct.pack(">HBBHH", 0, 0, 0, 0, 1)
     order = list(range(len(patterns)))
-    out += bytes((len(order), 0)) + bytes(order + [0] * (128 - len(order)))
+    # 0x7F in the restart byte marks a ProTracker module, whose Fxx of 32 or more sets the tempo
+    out += bytes((len(order), 0x7F)) + bytes(order + [0] * (128 - len(order)))
     out += b"M.K."
     for p in patterns:
         out += p.bytes()
