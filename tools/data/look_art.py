@@ -338,11 +338,11 @@ def paste_keyed(dst, src, xy):
 
 def quillmarch_logo(S):
     """The maker's start logo on white: a quill over an ink line and the name."""
-    W, H = S(170), S(70)
+    W, H = S(184), S(70)
     img = new_canvas(W, H)
     name_mask = Image.new("1", (W, H), 0)
     d1 = ImageDraw.Draw(name_mask)
-    d1.text((S(108), H * 0.58), "QUILLMARCH", font=font("DejaVuSerif-Bold.ttf", S(16)),
+    d1.text((S(114), H * 0.58), "QUILLMARCH", font=font("DejaVuSerif-Bold.ttf", S(16)),
             fill=1, anchor="mm")
     m = np.asarray(name_mask).astype(bool)
     paint_mask(img, m, (40, 44, 70))
@@ -366,7 +366,7 @@ def game_logo(S):
     textured(W, H, ribbon, PARCH, 808, 0.06, gradient=(1.1, 0.9), img=img)
     bevel(img, ribbon, PARCH_L, PARCH_D, max(1, S(1)))
     paint_mask(img, ribbon & ~erode(ribbon, 1), BRASS_D)
-    text_on(img, (S(100), H / 2 + S(2)), "MUNDORO", "DejaVuSerif-Bold.ttf", S(16), INK,
+    text_on(img, (S(103), H / 2 + S(2)), "MUNDORO", "DejaVuSerif-Bold.ttf", S(16), INK,
             shadow=PARCH_D)
     g = new_canvas(S(56), S(56))
     globe(g, S(28) - 0.5, S(28) - 0.5, S(26), S)
