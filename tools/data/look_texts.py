@@ -70,7 +70,7 @@ UI = {
                        "Уровень ещё не пройден. Завершить текущую игру и начать новую?"],
     "ASK_REFRESH_GLOBAL_HISCORE": ["Send your score to the world table?",
                                    "Deine Punkte an die Weltrangliste senden?",
-                                   "Envoyer votre score au classement mondial ?",
+                                   "Envoyer ton score au classement mondial ?",
                                    "¿Enviar tu puntuación a la tabla mundial?",
                                    "Отправить результат в мировую таблицу?"],
     "ASK_NEW_CONTINUE": ["You have a saved game. Continue it, or start a new one?",
@@ -83,9 +83,9 @@ UI = {
                     "Связь с сервером рекордов..."],
     "OPEN_URL_MESSAGE": ["Open this address in your web browser:<BR><TOKEN TOKEN=%URL%>",
                          "Öffne diese Adresse in deinem Browser:<BR><TOKEN TOKEN=%URL%>",
-                         "Ouvrez cette adresse dans votre navigateur :<BR><TOKEN TOKEN=%URL%>",
+                         "Ouvre cette adresse dans ton navigateur :<BR><TOKEN TOKEN=%URL%>",
                          "Abre esta dirección en tu navegador:<BR><TOKEN TOKEN=%URL%>",
-                         "Откройте этот адрес в браузере:<BR><TOKEN TOKEN=%URL%>"],
+                         "Открой этот адрес в браузере:<BR><TOKEN TOKEN=%URL%>"],
     # options
     "CONTROLS": ["Keys", "Tasten", "Touches", "Teclas", "Клавиши"],
     "SOUND_ON": ["Sound: on", "Ton: an", "Son : oui", "Sonido: sí", "Звук: вкл."],
@@ -115,13 +115,13 @@ UI = {
     "GAME_COMPLETE": ["All tours done!", "Alle Touren geschafft!", "Toutes les étapes réussies !",
                       "¡Todas las etapas superadas!", "Все туры пройдены!"],
     # diagram
-    "PROGRESS_DIAGRAM": ["Your progress", "Dein Fortschritt", "Vos progrès", "Tu progreso",
-                         "Ваш прогресс"],
+    "PROGRESS_DIAGRAM": ["Your progress", "Dein Fortschritt", "Tes progrès", "Tu progreso",
+                         "Твой прогресс"],
     "RATING": ["Score %", "Punkte %", "Score %", "Puntos %", "Очки %"],
     "IQ_MIDDLE": ["Beginner", "Anfänger", "Débutant", "Principiante", "Новичок"],
     "IQ_ADVANCED": ["Advanced", "Fortgeschritten", "Avancé", "Avanzado", "Знаток"],
     "IQ_EXPERT": ["Expert", "Experte", "Expert", "Experto", "Эксперт"],
-    "IQ_PLAYER": ["You", "Du", "Vous", "Tú", "Вы"],
+    "IQ_PLAYER": ["You", "Du", "Toi", "Tú", "Ты"],
     # key set-up
     "CTRL_ACTIONS": ["Up;Down;Left;Right;Choose;Game A;Game B;Game C;Game D",
                      "Hoch;Runter;Links;Rechts;Wählen;Spiel A;Spiel B;Spiel C;Spiel D",
@@ -144,19 +144,19 @@ START_MSG = [
     "neun Kartenteile wählst und dann eine der neun Stellen des vergrößerten Teils.<BR><BR>Sammle "
     "genug Punkte, um die nächsten Levels zu öffnen. Viel Glück!",
     "<BR>Bienvenue dans <FONT FACE=%FONT_MENU_RED%>Mundoro<FONT FACE=%FONT_MENU_WHITE%> !<BR><BR>"
-    "Parcourez le monde en trois étapes de sept niveaux : les pays, puis les capitales et grandes "
-    "villes, puis les drapeaux.<BR><BR>Chaque niveau pose sept questions. Répondez en choisissant "
+    "Parcours le monde en trois étapes de sept niveaux : les pays, puis les capitales et grandes "
+    "villes, puis les drapeaux.<BR><BR>Chaque niveau pose sept questions. Réponds en choisissant "
     "l’une des neuf parties de la carte, puis l’un des neuf endroits de la partie agrandie.<BR><BR>"
-    "Marquez assez de points pour ouvrir les niveaux suivants. Bonne chance !",
+    "Marque assez de points pour ouvrir les niveaux suivants. Bonne chance !",
     "<BR>¡Bienvenido a <FONT FACE=%FONT_MENU_RED%>Mundoro<FONT FACE=%FONT_MENU_WHITE%>!<BR><BR>"
     "Recorre el mundo en tres etapas de siete niveles: países, luego capitales y grandes ciudades, "
     "y por último banderas.<BR><BR>Cada nivel hace siete preguntas. Responde eligiendo una de las "
     "nueve partes del mapa y luego uno de los nueve lugares de la parte ampliada.<BR><BR>Consigue "
     "puntos suficientes para abrir los niveles siguientes. ¡Buena suerte!",
     "<BR>Добро пожаловать в <FONT FACE=%FONT_MENU_RED%>Mundoro<FONT FACE=%FONT_MENU_WHITE%>!<BR><BR>"
-    "Путешествуйте по миру: три тура по семь уровней — страны, затем столицы и большие города, "
-    "затем флаги.<BR><BR>На каждом уровне семь вопросов. Отвечайте, выбирая одну из девяти частей "
-    "карты, а затем одно из девяти мест увеличенной части.<BR><BR>Наберите достаточно очков, чтобы "
+    "Путешествуй по миру: три тура по семь уровней — страны, затем столицы и большие города, "
+    "затем флаги.<BR><BR>На каждом уровне семь вопросов. Отвечай, выбирая одну из девяти частей "
+    "карты, а затем одно из девяти мест увеличенной части.<BR><BR>Набери достаточно очков, чтобы "
     "открыть следующие уровни. Удачи!",
 ]
 
@@ -164,7 +164,7 @@ HELP_STR = [
     "HOW TO PLAY\n"
     "A question names a country or a city, or shows a flag. Find the place on the map.\n"
     "First choose one of the nine parts of the map. It is enlarged; then choose one of its nine "
-    "spots. Tap with the pen, or move the frame with the arrow keys and press the centre key; "
+    "spots. Click or tap, or move the frame with the arrow keys and press the centre key; "
     "the keys 1 to 9 choose a part or a spot directly.\n\n"
     "SCORING\n"
     "The right spot gives full points. A spot next to the right one gives some points. A wrong "
@@ -179,7 +179,7 @@ HELP_STR = [
     "SO WIRD GESPIELT\n"
     "Eine Frage nennt ein Land oder eine Stadt oder zeigt eine Flagge. Finde den Ort auf der Karte.\n"
     "Wähle zuerst einen der neun Kartenteile. Er wird vergrößert; wähle dann eine seiner neun "
-    "Stellen. Tippe mit dem Stift, oder bewege den Rahmen mit den Pfeiltasten und drücke die "
+    "Stellen. Klicke oder tippe, oder bewege den Rahmen mit den Pfeiltasten und drücke die "
     "mittlere Taste; die Tasten 1 bis 9 wählen einen Teil oder eine Stelle direkt.\n\n"
     "PUNKTE\n"
     "Die richtige Stelle bringt volle Punkte, eine Stelle daneben einen Teil davon, ein falscher "
@@ -192,17 +192,17 @@ HELP_STR = [
     "Tour 1 fragt nach Ländern, Tour 2 nach Hauptstädten und Großstädten, Tour 3 nach den Ländern "
     "von Flaggen. Ein geschafftes Level öffnet die nächsten auf der Levelkarte.",
     "COMMENT JOUER\n"
-    "Une question nomme un pays ou une ville, ou montre un drapeau. Trouvez l’endroit sur la carte.\n"
-    "Choisissez d’abord l’une des neuf parties de la carte. Elle est agrandie ; choisissez alors "
-    "l’un de ses neuf endroits. Touchez avec le stylet, ou déplacez le cadre avec les flèches et "
-    "appuyez sur la touche centrale ; les touches 1 à 9 choisissent directement une partie ou un "
+    "Une question nomme un pays ou une ville, ou montre un drapeau. Trouve l’endroit sur la carte.\n"
+    "Choisis d’abord l’une des neuf parties de la carte. Elle est agrandie ; choisis alors "
+    "l’un de ses neuf endroits. Clique ou touche, ou déplace le cadre avec les flèches et "
+    "appuie sur la touche centrale ; les touches 1 à 9 choisissent directement une partie ou un "
     "endroit.\n\n"
     "POINTS\n"
     "Le bon endroit rapporte tous les points, un endroit voisin une partie, une mauvaise partie "
     "de la carte rien. Après sept questions le niveau se termine ; avec assez de points il est "
     "réussi, et un très bon résultat donne un bonus.\n\n"
     "CONTRE LA MONTRE\n"
-    "Chaque question a un temps limité, affiché en haut à droite. Répondez vite pour gagner un "
+    "Chaque question a un temps limité, affiché en haut à droite. Réponds vite pour gagner un "
     "bonus de temps.\n\n"
     "ÉTAPES\n"
     "L’étape 1 demande des pays, l’étape 2 des capitales et grandes villes, l’étape 3 les pays "
@@ -210,7 +210,7 @@ HELP_STR = [
     "CÓMO SE JUEGA\n"
     "Una pregunta nombra un país o una ciudad, o muestra una bandera. Encuentra el lugar en el mapa.\n"
     "Elige primero una de las nueve partes del mapa. Se amplía; elige entonces uno de sus nueve "
-    "lugares. Toca con el lápiz, o mueve el marco con las flechas y pulsa la tecla central; las "
+    "lugares. Haz clic o toca, o mueve el marco con las flechas y pulsa la tecla central; las "
     "teclas 1 a 9 eligen una parte o un lugar directamente.\n\n"
     "PUNTOS\n"
     "El lugar correcto da todos los puntos, un lugar vecino una parte, una parte equivocada del "
@@ -223,16 +223,16 @@ HELP_STR = [
     "La etapa 1 pregunta por países, la 2 por capitales y grandes ciudades, la 3 por los países de "
     "las banderas. Un nivel superado abre los siguientes en el mapa de niveles.",
     "КАК ИГРАТЬ\n"
-    "Вопрос называет страну или город или показывает флаг. Найдите это место на карте.\n"
-    "Сначала выберите одну из девяти частей карты. Она увеличится; затем выберите одно из девяти "
-    "мест. Нажмите стилусом или двигайте рамку стрелками и нажмите центральную клавишу; клавиши "
+    "Вопрос называет страну или город или показывает флаг. Найди это место на карте.\n"
+    "Сначала выбери одну из девяти частей карты. Она увеличится; затем выбери одно из девяти "
+    "мест. Щёлкни мышью или коснись экрана, или двигай рамку стрелками и нажми центральную клавишу; клавиши "
     "от 1 до 9 сразу выбирают часть или место.\n\n"
     "ОЧКИ\n"
     "Точное место даёт все очки, соседнее — часть очков, неверная часть карты — ничего. После семи "
     "вопросов уровень заканчивается; если очков достаточно, он пройден, а за отличный результат "
     "даётся бонус.\n\n"
     "НА ВРЕМЯ\n"
-    "У каждого вопроса есть лимит времени, он показан вверху справа. Отвечайте быстро, чтобы "
+    "У каждого вопроса есть лимит времени, он показан вверху справа. Отвечай быстро, чтобы "
     "получить бонус за время.\n\n"
     "ТУРЫ\n"
     "Тур 1 — страны, тур 2 — столицы и большие города, тур 3 — страны по флагам. Пройденный "
