@@ -266,6 +266,7 @@ def compose(name):
         rhythms, mseed = motifs[section]
         mrng = random.Random(mseed + (si if section == "A" and si == len(sections) - 1 else 0))
         last = melody_range[len(melody_range) // 2]
+        direction = 1
         for bar in range(4):
             degree = prog[bar] if section != "B" else prog[(bar + 2) % 4]
             tones = chord_tones(tonic + 12, scale, degree)
@@ -291,19 +292,24 @@ def compose(name):
             if section == "C" and bar == 3:
                 for r in (13, 14, 15):
                     pat.put(base + r, 2, SNARE, 12, 0xC, 30 + 10 * (r - 12))
-            # melody
+            # melody: mostly steps in one direction, turning at the ends of
+            # the range or now and then; chord tones on the strong beats
             rhythm = rhythms[bar]
-            cadence = bar == 3
+            chord_classes = [(t - tonic) % 12 for t in tones]
             for k, r in enumerate(rhythm):
                 strong = r % 8 == 0
+                at = melody_range.index(last) if last in melody_range else 0
+                if mrng.random() < 0.3:
+                    direction = -direction
+                step = direction * (1 if mrng.random() < 0.7 else 2)
+                target = min(max(at + step, 0), len(melody_range) - 1)
+                if target in (0, len(melody_range) - 1):
+                    direction = -direction
+                pick = melody_range[target]
                 if strong:
-                    cands = [n for n in melody_range if (n - tonic) % 12 in
-                             [(t - tonic) % 12 for t in tones]]
-                else:
-                    cands = melody_range
-                cands = sorted(cands, key=lambda n: (abs(n - last), n))
-                pick = cands[min(len(cands) - 1, int(mrng.random() ** 2 * 3))]
-                if cadence and k == len(rhythm) - 1:
+                    pick = min((n for n in melody_range if (n - tonic) % 12 in chord_classes),
+                               key=lambda n: (abs(n - pick), n == last, n))
+                if bar == 3 and k == len(rhythm) - 1:
                     pick = min((n for n in melody_range if (n - tones[0]) % 12 == 0),
                                key=lambda n: abs(n - last))
                 pat.put(base + r, 0, LEAD, pick, 0xC, 52 if strong else 40)
