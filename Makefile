@@ -5,7 +5,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CONFIGURE = cmake --preset $(1) -DMUNDORO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build run test asan-test bench fuzz-smoke clean data data-look data-check
+.PHONY: all deps build run test asan-test bench fuzz-smoke clean data data-look data-check data-sheets
 
 all: build
 
@@ -47,6 +47,10 @@ data-look:
 
 data-check:
 	tools/data/check
+
+# Pictures of the presentation data for a person to look at.
+data-sheets:
+	/usr/bin/python3 tools/data/contact_sheet_look.py data build/contact_sheets
 
 clean:
 	rm -rf build

@@ -169,7 +169,7 @@ class CheckLookTest(unittest.TestCase):
              "snd/game1.mod: no M.K. header"),
             ("MOD whose order names more patterns than it holds",
              lambda root: patch_bytes(os.path.join(root, "snd", "menu.mod"), 952 + 127, b"\x20"),
-             "snd/menu.mod: "),
+             "the header and 33 patterns need"),
             ("blank glyph 0 drawn",
              lambda root: set_pixel(os.path.join(root, r, "menu_0.png"), (0, 5), (10, 10, 10)),
              "menu_0: glyph 0 of page 0 is not empty"),
