@@ -5,7 +5,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CONFIGURE = cmake --preset $(1) -DMUNDORO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build run test asan-test bench fuzz-smoke clean
+.PHONY: all deps build run test asan-test bench fuzz-smoke data clean
 
 all: build
 
@@ -36,6 +36,14 @@ fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz-smoke
+
+# Regenerates the committed game data in data/ from the pinned sources (by hand, not in
+# CI); a second run writes the same bytes. Then checks it.
+data:
+	@scripts/install-deps data
+	npm ci --prefix tools/data --no-audit --no-fund
+	/usr/bin/python3 tools/data/generate data
+	/usr/bin/python3 tools/data/check data
 
 clean:
 	rm -rf build
