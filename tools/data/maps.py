@@ -19,10 +19,14 @@ MAPS = {
     2: ("europe", geo.Azimuthal(14.0, 52.0, 2450), "europe"),
     3: ("north_america", geo.Azimuthal(-93.0, 38.0, 4350), "north_america"),
     4: ("south_america", geo.Azimuthal(-60.0, -22.0, 3900), "south_america"),
-    5: ("asia", geo.Azimuthal(88.0, 30.0, 5300), "asia"),
+    5: ("asia", geo.Azimuthal(88.0, 27.0, 5200), "asia"),
     6: ("africa", geo.Azimuthal(17.0, 2.0, 4600), "africa"),
     7: ("oceania", geo.Azimuthal(160.0, -17.0, 4500), "oceania"),
 }
+
+# Countries of another region that a region's map colours in all the same: the Asia
+# map's city questions reach across Siberia.
+ALSO_SHOWN = {"asia": {"RU"}}
 
 SEA = (156, 201, 234)
 LAND = [(243, 231, 169), (205, 228, 165), (246, 205, 163), (226, 204, 229), (244, 184, 178)]
@@ -107,7 +111,8 @@ class MapArt:
             self.layers[name] = layer
 
     def fill(self, code):
-        highlighted = self.region is None or self.world.region_of.get(code) == self.region
+        highlighted = (self.region is None or self.world.region_of.get(code) == self.region
+                       or code in ALSO_SHOWN.get(self.region, ()))
         if code in ("AQ",) or not highlighted:
             return OTHER_LAND
         return LAND[self.colours.get(code, 0)]
@@ -142,8 +147,11 @@ class MapArt:
             largest = max(max(p.bounds[2] - p.bounds[0], p.bounds[3] - p.bounds[1])
                           for p in polys)
             if largest < tiny:
-                # A country too small to see: each of its islands is a dot.
-                dots.append((code, parts))
+                # A quiz country of the region too small to see: each of its islands is
+                # a dot. (The world map's levels ask only for large countries.)
+                if self.region is not None and code in self.world.countries \
+                        and self.world.region_of.get(code) == self.region:
+                    dots.append((code, parts))
             else:
                 visible.append((code, parts))
         for code, parts in visible:

@@ -13,8 +13,6 @@ the flags follow, and the remaining city pools come after question 411.
 
 import math
 
-from shapely.geometry import Point
-
 import geo
 
 FLAG_FIRST = 280

@@ -11,7 +11,7 @@ import os
 import unicodedata
 import xml.etree.ElementTree as ET
 
-from shapely.geometry import MultiPolygon, Polygon
+from shapely.geometry import Polygon
 from shapely.ops import unary_union
 
 HERE = os.path.dirname(os.path.abspath(__file__))
