@@ -6,6 +6,7 @@ questions. Every fault names the file it is about.
 """
 
 import struct
+import unicodedata
 
 from PIL import Image
 
@@ -311,6 +312,14 @@ def _languages(tree, faults):
         or DEFAULT_LANGUAGES
 
 
+def _invisible(text):
+    """The first control, format or unpaired surrogate character of a text, or None."""
+    for c in text:
+        if unicodedata.category(c) in ("Cc", "Cf", "Cs", "Co"):
+            return c
+    return None
+
+
 def check_texts(tree, faults, count, levels):
     for code in _languages(tree, faults):
         # The game loads res_<code>.dat; the quiz texts reach it by an include.
@@ -323,6 +332,11 @@ def check_texts(tree, faults, count, levels):
         if missing:
             shown = ", ".join(missing[:5]) + (" ..." if len(missing) > 5 else "")
             faults.append(f"{where}: no text for question {shown}")
+        for q in range(1, (count or 0) + 1):
+            bad = _invisible(table.get(str(q), ""))
+            if bad:
+                faults.append(f"{where}: question {q} holds the control or format "
+                              f"character U+{ord(bad):04X}, which no font draws")
         wanted = []
         for n, _, _, m, category in levels:
             wanted += [category, category + "_THEME", f"MAP_{m}"]
@@ -335,6 +349,9 @@ def check_texts(tree, faults, count, levels):
                 faults.append(f"{where}: no text for {key}")
             elif "<" in value or "%" in value:
                 faults.append(f"{where}: {key} holds mark-up characters ('<' or '%')")
+            elif _invisible(value):
+                faults.append(f"{where}: {key} holds the control or format character "
+                              f"U+{ord(_invisible(value)):04X}")
 
 
 def check(data_dir):

@@ -6,6 +6,7 @@ gives in every language (a time-zone city) or that city_names.py names.
 """
 
 import math
+import unicodedata
 
 from shapely.ops import unary_union
 
@@ -50,6 +51,9 @@ REGIONS = {
 
 
 def tidy(text, lang):
+    # Soft hyphens and other invisible format characters (CLDR writes "Reyk-ja-vík" with
+    # them) have no glyph in a bitmap font.
+    text = "".join(c for c in text if unicodedata.category(c) != "Cf")
     text = text.replace("\u2019", "'")
     if lang == "en":
         text = text.replace(" & ", " and ")
