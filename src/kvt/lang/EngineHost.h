@@ -24,6 +24,9 @@ public:
     virtual bool isEventBasedLoop() = 0;
     // The command line as saved at start-up.
     virtual std::u16string commandLine() = 0;
+    // Whether every canvas pixel is shown as 2 x 2 screen pixels; fonts then ask for
+    // smaller sizes. False unless the engine says otherwise.
+    virtual bool isDoubledPixels() { return false; }
 
     // The installed engine, or null. Not owned.
     static EngineHost* current();

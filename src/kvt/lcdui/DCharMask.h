@@ -1,7 +1,7 @@
 #pragma once
-// One character of a platform font as a one-byte mask: height rows of width bytes, 0xFF
-// for an ink pixel and 0 otherwise. This is all that DGraphics reads of a glyph: the font
-// renders into rows(), DGraphics draws the non-zero bytes in its colour.
+// The rendered cell of one character of a platform font: width x height bytes, 0xFF where
+// the character has ink and 0 elsewhere, which the drawing context copies in its colour.
+// The cell's top-left is the point text is drawn at; the font's ascent gives the baseline.
 
 #include <cstdint>
 #include <memory>
@@ -13,15 +13,19 @@ namespace kvt::microedition::lcdui {
 
 class DCharMask : public kvt::lang::DObject {
 public:
-    // Every byte 0. A negative width or height counts as 0 (a mask without pixels).
+    // A cell of the given size (negative sides count as 0) with every byte 0.
     DCharMask(int32_t character, int32_t width, int32_t height);
+    ~DCharMask() override;
 
-    // The UTF-16 code unit this is the mask of.
+    // The UTF-16 unit this cell shows.
     int32_t getCharacter() const { return character_; }
+    // The advance: pixels from this character's cell to the next one's.
     int32_t getWidth() const { return width_; }
+    // The number of rows, the font's height.
     int32_t getHeight() const { return height_; }
 
-    // Row r (0 <= r < height): width bytes. Unchecked: callers loop within the sizes.
+    // Row r (0 <= r < getHeight()): getWidth() bytes, each 0 or 0xFF. The rows follow one
+    // another without gaps, so row(0) is also the whole mask.
     uint8_t* row(int32_t r) { return bytes_.get() + static_cast<size_t>(r) * width_; }
     const uint8_t* row(int32_t r) const { return bytes_.get() + static_cast<size_t>(r) * width_; }
 
@@ -29,7 +33,7 @@ private:
     int32_t character_;
     int32_t width_;
     int32_t height_;
-    std::unique_ptr<uint8_t[]> bytes_;  // row after row; null without pixels
+    std::unique_ptr<uint8_t[]> bytes_;
 };
 
 }  // namespace kvt::microedition::lcdui

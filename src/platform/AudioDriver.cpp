@@ -1,0 +1,31 @@
+#include "platform/AudioDriver.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/sdl/SdlAudioDriver.h"
+
+namespace platform {
+
+namespace {
+std::atomic<AudioDriver*> installedDriver{nullptr};
+}  // namespace
+
+void AudioDriver::reportFailureOnce(const std::string& reason) {
+    if (failureReported_) return;
+    failureReported_ = true;
+    std::fprintf(stderr, "SOUND: %s; the game runs silent\n", reason.c_str());
+}
+
+AudioDriver& audioDriver() {
+    AudioDriver* driver = installedDriver.load(std::memory_order_acquire);
+    if (driver != nullptr) return *driver;
+    static SdlAudioDriver sdlDriver;
+    return sdlDriver;
+}
+
+AudioDriver* installAudioDriver(AudioDriver* driver) {
+    return installedDriver.exchange(driver, std::memory_order_acq_rel);
+}
+
+}  // namespace platform

@@ -1,0 +1,552 @@
+#include "platform/Registry.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/DataFolder.h"
+
+// Schema: one row a key (its full path, unique without case, and its parent's
+// row), one row a value. Key ids are AUTOINCREMENT so that an id is never used
+// twice: a handle of a deleted key can then never reach a newer key of the
+// same path. Values keep their row id when replaced, which fixes the
+// enumeration order.
+
+struct platform::RegKeyState {
+    sqlite3* db = nullptr;
+    int64_t keyId = 0;
+};
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kDatabaseName = "registry.db";
+constexpr int kBusyTimeoutMs = 5000;
+constexpr size_t kMaxComponentUnits = 255;
+constexpr size_t kMaxPathUnits = 32767;
+constexpr size_t kMaxValueNameUnits = 16383;
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS reg_keys ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " parent_id INTEGER,"
+    " path TEXT NOT NULL UNIQUE COLLATE NOCASE);"
+    "CREATE INDEX IF NOT EXISTS reg_keys_parent ON reg_keys(parent_id);"
+    "CREATE TABLE IF NOT EXISTS reg_values ("
+    " id INTEGER PRIMARY KEY,"
+    " key_id INTEGER NOT NULL,"
+    " name TEXT NOT NULL COLLATE NOCASE,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " UNIQUE (key_id, name));"
+    "PRAGMA user_version = 1;";
+
+void logFailure(sqlite3* db, const char* what) {
+    std::fprintf(stderr, "REGISTRY: [%s] %s\n", what,
+                 db != nullptr ? sqlite3_errmsg(db) : "cannot allocate a connection");
+}
+
+// ---- text --------------------------------------------------------------------
+
+// Strict: an unpaired surrogate makes the text invalid, so that no two
+// different names can ever map to the same stored text.
+bool toUtf8(std::u16string_view text, std::string* out) {
+    out->clear();
+    out->reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xDC00 && c <= 0xDFFF) return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size()) return false;
+            uint32_t low = text[i + 1];
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            c = 0x10000u + ((c - 0xD800u) << 10) + (low - 0xDC00u);
+            ++i;
+        }
+        if (c < 0x80) {
+            out->push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}
+
+// The database is ours, but may have been edited: malformed bytes become U+FFFD.
+std::u16string fromUtf8(const unsigned char* text, size_t size) {
+    std::u16string out;
+    out.reserve(size);
+    size_t i = 0;
+    while (i < size) {
+        uint32_t lead = text[i];
+        size_t extra = 0;
+        uint32_t c = lead;
+        uint32_t minimum = 0;
+        bool valid = true;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1, c = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, c = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, c = lead & 0x07, minimum = 0x10000;
+        } else if (lead >= 0x80) {
+            valid = false;
+        }
+        valid = valid && size - i > extra;
+        for (size_t k = 1; valid && k <= extra; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80) valid = false;
+            c = (c << 6) | (text[i + k] & 0x3Fu);
+        }
+        if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+        if (!valid) {
+            out.push_back(u'\uFFFD');
+            ++i;
+        } else if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            i += extra + 1;
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+            i += extra + 1;
+        }
+    }
+    return out;
+}
+
+// A valid path as the UTF-8 paths of itself and each of its ancestors, shortest first.
+bool splitPath(std::u16string_view path, std::vector<std::string>* prefixes) {
+    if (path.empty() || path.size() > kMaxPathUnits) return false;
+    prefixes->clear();
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(u'\\', start);
+        if (end == std::u16string_view::npos) end = path.size();
+        std::u16string_view component = path.substr(start, end - start);
+        if (component.empty() || component.size() > kMaxComponentUnits ||
+            component.find(u'\0') != std::u16string_view::npos) {
+            return false;
+        }
+        std::string utf8;
+        if (!toUtf8(path.substr(0, end), &utf8)) return false;
+        prefixes->push_back(std::move(utf8));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool valueName(std::u16string_view name, std::string* utf8) {
+    if (name.empty() || name.size() > kMaxValueNameUnits) return false;
+    if (name.find(u'\0') != std::u16string_view::npos) return false;
+    return toUtf8(name, utf8);
+}
+
+// ---- SQLite ------------------------------------------------------------------
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+            logFailure(db, "prepare");
+            statement_ = nullptr;
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // finalize repeats the status of the last step, which step() has checked already.
+    ~Statement() { (void)sqlite3_finalize(statement_); }
+
+    bool ok() const { return statement_ != nullptr; }
+
+    bool bindInt(int index, int64_t value) {
+        return ok() && checked(sqlite3_bind_int64(statement_, index, value), "bind");
+    }
+    bool bindText(int index, const std::string& text) {
+        return ok() && checked(sqlite3_bind_text64(statement_, index, text.data(), text.size(),
+                                                   SQLITE_TRANSIENT, SQLITE_UTF8),
+                               "bind");
+    }
+    bool bindBlob(int index, const uint8_t* data, uint32_t size) {
+        if (!ok()) return false;
+        // A null pointer would bind SQL NULL; an empty value is a blob of 0 bytes.
+        int rc = size == 0 ? sqlite3_bind_zeroblob(statement_, index, 0)
+                           : sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT);
+        return checked(rc, "bind");
+    }
+
+    // SQLITE_ROW or SQLITE_DONE; anything else is logged and returned as is.
+    int step() {
+        if (!ok()) return SQLITE_MISUSE;
+        int rc = sqlite3_step(statement_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) logFailure(db_, "step");
+        return rc;
+    }
+
+    int64_t columnInt(int column) { return sqlite3_column_int64(statement_, column); }
+    const unsigned char* columnText(int column) { return sqlite3_column_text(statement_, column); }
+    const void* columnBlob(int column) { return sqlite3_column_blob(statement_, column); }
+    int columnBytes(int column) { return sqlite3_column_bytes(statement_, column); }
+
+private:
+    bool checked(int rc, const char* what) {
+        if (rc == SQLITE_OK) return true;
+        logFailure(db_, what);
+        return false;
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool execute(sqlite3* db, const char* sql, const char* what) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    logFailure(db, what);
+    return false;
+}
+
+// BEGIN on construction; ROLLBACK on destruction unless committed. Writers take
+// the write lock up front (IMMEDIATE), so the busy timeout covers them.
+class Transaction {
+public:
+    Transaction(sqlite3* db, bool write) : db_(db) {
+        active_ = execute(db, write ? "BEGIN IMMEDIATE" : "BEGIN", "begin");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction() {
+        if (active_) (void)execute(db_, "ROLLBACK", "rollback");
+    }
+
+    bool ok() const { return active_; }
+    bool commit() {
+        if (!active_ || !execute(db_, "COMMIT", "commit")) return false;
+        active_ = false;
+        return true;
+    }
+
+private:
+    sqlite3* db_;
+    bool active_ = false;
+};
+
+// Made with mode 0600 before SQLite sees it; SQLite gives its -wal and -shm
+// files the same mode.
+bool prepareDatabaseFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "REGISTRY: [%s] cannot open: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && (info.st_mode & 07777) != 0600) ok = fchmod(fd, 0600) == 0;
+    if (!ok) std::fprintf(stderr, "REGISTRY: [%s] not a private regular file\n", path.c_str());
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+int schemaVersion(sqlite3* db) {
+    Statement query(db, "PRAGMA user_version");
+    if (query.step() != SQLITE_ROW) return -1;
+    return static_cast<int>(query.columnInt(0));
+}
+
+bool prepareSchema(sqlite3* db) {
+    int version = schemaVersion(db);
+    if (version == kSchemaVersion) return true;
+    if (version != 0) {
+        std::fprintf(stderr, "REGISTRY: database schema %d is not %d\n", version, kSchemaVersion);
+        return false;
+    }
+    Transaction transaction(db, true);
+    if (!transaction.ok()) return false;
+    // Another process may have made the schema while we waited for the lock.
+    if (schemaVersion(db) == kSchemaVersion) return transaction.commit();
+    return execute(db, kSchema, "schema") && transaction.commit();
+}
+
+// A new connection to the current user's database, or null (already logged).
+sqlite3* openDatabase() {
+    std::string folder;
+    if (!ensureUserDataFolder(&folder)) return nullptr;
+    std::string path = folder + "/" + kDatabaseName;
+    if (!prepareDatabaseFile(path)) return nullptr;
+
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        logFailure(db, "open");
+        (void)sqlite3_close(db);  // frees a half-made connection; nothing else to report
+        return nullptr;
+    }
+    bool ok = sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK;
+    if (!ok) logFailure(db, "busy timeout");
+    if (ok) {
+        Statement wal(db, "PRAGMA journal_mode = WAL");
+        ok = wal.step() == SQLITE_ROW && wal.columnText(0) != nullptr &&
+             std::strcmp(reinterpret_cast<const char*>(wal.columnText(0)), "wal") == 0;
+        if (!ok)
+            std::fprintf(stderr, "REGISTRY: [%s] cannot use write-ahead logging\n", path.c_str());
+    }
+    // FULL: a write is on disk when the call returns. Writes are rare (a save,
+    // a high score), and a finished save must survive a power cut.
+    ok = ok && execute(db, "PRAGMA synchronous = FULL", "synchronous");
+    ok = ok && prepareSchema(db);
+    if (!ok) {
+        if (sqlite3_close(db) != SQLITE_OK) logFailure(db, "close");
+        return nullptr;
+    }
+    return db;
+}
+
+void closeDatabase(sqlite3* db) {
+    if (sqlite3_close(db) != SQLITE_OK) logFailure(db, "close");
+}
+
+// kRegSuccess with the key's id, kRegKeyNotFound, or kRegIoFailed.
+RegStatus findKey(sqlite3* db, const std::string& path, int64_t* id) {
+    Statement find(db, "SELECT id FROM reg_keys WHERE path = ?1");
+    if (!find.bindText(1, path)) return kRegIoFailed;
+    int rc = find.step();
+    if (rc == SQLITE_DONE) return kRegKeyNotFound;
+    if (rc != SQLITE_ROW) return kRegIoFailed;
+    *id = find.columnInt(0);
+    return kRegSuccess;
+}
+
+// kRegSuccess while the handle's key exists, kRegKeyDeleted once it is gone.
+RegStatus keyStillThere(RegKey key) {
+    Statement find(key->db, "SELECT 1 FROM reg_keys WHERE id = ?1");
+    if (!find.bindInt(1, key->keyId)) return kRegIoFailed;
+    int rc = find.step();
+    if (rc == SQLITE_DONE) return kRegKeyDeleted;
+    return rc == SQLITE_ROW ? kRegSuccess : kRegIoFailed;
+}
+
+RegStatus createKeys(sqlite3* db, const std::vector<std::string>& prefixes, int64_t* id) {
+    int64_t parent = 0;
+    for (const std::string& prefix : prefixes) {
+        int64_t found = 0;
+        RegStatus status = findKey(db, prefix, &found);
+        if (status == kRegKeyNotFound) {
+            Statement insert(db, "INSERT INTO reg_keys (parent_id, path) VALUES (?1, ?2)");
+            if (!insert.bindInt(1, parent) || !insert.bindText(2, prefix)) return kRegIoFailed;
+            if (insert.step() != SQLITE_DONE) return kRegIoFailed;
+            found = sqlite3_last_insert_rowid(db);
+        } else if (status != kRegSuccess) {
+            return status;
+        }
+        parent = found;
+    }
+    *id = parent;
+    return kRegSuccess;
+}
+
+RegStatus openOrCreate(std::u16string_view path, RegKey* key, bool create) {
+    *key = nullptr;
+    std::vector<std::string> prefixes;
+    if (!splitPath(path, &prefixes)) return kRegInvalidParameter;
+    sqlite3* db = openDatabase();
+    if (db == nullptr) return kRegIoFailed;
+
+    int64_t id = 0;
+    RegStatus status;
+    {
+        Transaction transaction(db, create);
+        if (!transaction.ok()) {
+            status = kRegIoFailed;
+        } else {
+            status = create ? createKeys(db, prefixes, &id) : findKey(db, prefixes.back(), &id);
+            if (status == kRegSuccess && !transaction.commit()) status = kRegIoFailed;
+        }
+    }
+    if (status != kRegSuccess) {
+        closeDatabase(db);
+        return status;
+    }
+    *key = new RegKeyState{db, id};
+    return kRegSuccess;
+}
+
+}  // namespace
+
+RegStatus regOpenKey(std::u16string_view path, RegKey* key) {
+    return openOrCreate(path, key, false);
+}
+
+RegStatus regCreateKey(std::u16string_view path, RegKey* key) {
+    return openOrCreate(path, key, true);
+}
+
+RegStatus regDeleteKey(std::u16string_view path) {
+    std::vector<std::string> prefixes;
+    if (!splitPath(path, &prefixes)) return kRegInvalidParameter;
+    sqlite3* db = openDatabase();
+    if (db == nullptr) return kRegIoFailed;
+
+    RegStatus status;
+    {
+        Transaction transaction(db, true);
+        int64_t id = 0;
+        status = transaction.ok() ? findKey(db, prefixes.back(), &id) : kRegIoFailed;
+        if (status == kRegSuccess) {
+            Statement child(db, "SELECT 1 FROM reg_keys WHERE parent_id = ?1 LIMIT 1");
+            if (!child.bindInt(1, id)) {
+                status = kRegIoFailed;
+            } else {
+                int rc = child.step();
+                status = rc == SQLITE_ROW    ? kRegAccessDenied
+                         : rc == SQLITE_DONE ? kRegSuccess
+                                             : kRegIoFailed;
+            }
+        }
+        if (status == kRegSuccess) {
+            Statement values(db, "DELETE FROM reg_values WHERE key_id = ?1");
+            Statement self(db, "DELETE FROM reg_keys WHERE id = ?1");
+            bool ok = values.bindInt(1, id) && values.step() == SQLITE_DONE &&
+                      self.bindInt(1, id) && self.step() == SQLITE_DONE && transaction.commit();
+            if (!ok) status = kRegIoFailed;
+        }
+    }
+    closeDatabase(db);
+    return status;
+}
+
+RegStatus regEnumValue(RegKey key, uint32_t index, uint32_t nameCapacity, std::u16string* name) {
+    if (key == nullptr) return kRegInvalidHandle;
+    Transaction transaction(key->db, false);
+    if (!transaction.ok()) return kRegIoFailed;
+    RegStatus status = keyStillThere(key);
+    if (status != kRegSuccess) return status;
+
+    Statement find(key->db,
+                   "SELECT name FROM reg_values WHERE key_id = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    if (!find.bindInt(1, key->keyId) || !find.bindInt(2, index)) return kRegIoFailed;
+    int rc = find.step();
+    if (rc == SQLITE_DONE) return kRegNoMoreItems;
+    if (rc != SQLITE_ROW) return kRegIoFailed;
+    const unsigned char* text = find.columnText(0);
+    size_t bytes = static_cast<size_t>(find.columnBytes(0));
+    std::u16string found = text != nullptr ? fromUtf8(text, bytes) : std::u16string();
+    if (!transaction.commit()) return kRegIoFailed;
+    if (found.size() >= nameCapacity) return kRegMoreData;
+    *name = std::move(found);
+    return kRegSuccess;
+}
+
+RegStatus regQueryValueCount(RegKey key, uint32_t* count) {
+    if (key == nullptr) return kRegInvalidHandle;
+    Transaction transaction(key->db, false);
+    if (!transaction.ok()) return kRegIoFailed;
+    RegStatus status = keyStillThere(key);
+    if (status != kRegSuccess) return status;
+
+    Statement query(key->db, "SELECT count(*) FROM reg_values WHERE key_id = ?1");
+    if (!query.bindInt(1, key->keyId) || query.step() != SQLITE_ROW) return kRegIoFailed;
+    int64_t found = query.columnInt(0);
+    if (!transaction.commit()) return kRegIoFailed;
+    *count = static_cast<uint32_t>(found);
+    return kRegSuccess;
+}
+
+RegStatus regQueryValue(RegKey key, std::u16string_view name, uint32_t* type, uint8_t* data,
+                        uint32_t* size) {
+    if (key == nullptr) return kRegInvalidHandle;
+    std::string utf8;
+    if (!valueName(name, &utf8) || (data != nullptr && size == nullptr))
+        return kRegInvalidParameter;
+    Transaction transaction(key->db, false);
+    if (!transaction.ok()) return kRegIoFailed;
+    RegStatus status = keyStillThere(key);
+    if (status != kRegSuccess) return status;
+
+    Statement query(key->db, "SELECT type, data FROM reg_values WHERE key_id = ?1 AND name = ?2");
+    if (!query.bindInt(1, key->keyId) || !query.bindText(2, utf8)) return kRegIoFailed;
+    int rc = query.step();
+    if (rc == SQLITE_DONE) return kRegValueNotFound;
+    if (rc != SQLITE_ROW) return kRegIoFailed;
+    uint32_t foundType = static_cast<uint32_t>(query.columnInt(0));
+    const void* bytes = query.columnBlob(1);
+    auto valueSize = static_cast<uint32_t>(query.columnBytes(1));
+    if (data != nullptr) {
+        if (*size < valueSize) {
+            *size = valueSize;
+            return kRegMoreData;
+        }
+        if (valueSize > 0) std::memcpy(data, bytes, valueSize);
+    }
+    if (!transaction.commit()) return kRegIoFailed;
+    if (type != nullptr) *type = foundType;
+    if (size != nullptr) *size = valueSize;
+    return kRegSuccess;
+}
+
+RegStatus regSetValue(RegKey key, std::u16string_view name, uint32_t type, const uint8_t* data,
+                      uint32_t size) {
+    if (key == nullptr) return kRegInvalidHandle;
+    std::string utf8;
+    if (!valueName(name, &utf8) || size > kRegMaxValueBytes || (data == nullptr && size > 0)) {
+        return kRegInvalidParameter;
+    }
+    Transaction transaction(key->db, true);
+    if (!transaction.ok()) return kRegIoFailed;
+    RegStatus status = keyStillThere(key);
+    if (status != kRegSuccess) return status;
+
+    Statement write(key->db,
+                    "INSERT INTO reg_values (key_id, name, type, data) VALUES (?1, ?2, ?3, ?4)"
+                    " ON CONFLICT (key_id, name) DO UPDATE SET type = excluded.type,"
+                    " data = excluded.data");
+    bool ok = write.bindInt(1, key->keyId) && write.bindText(2, utf8) && write.bindInt(3, type) &&
+              write.bindBlob(4, data, size) && write.step() == SQLITE_DONE && transaction.commit();
+    return ok ? kRegSuccess : kRegIoFailed;
+}
+
+RegStatus regDeleteValue(RegKey key, std::u16string_view name) {
+    if (key == nullptr) return kRegInvalidHandle;
+    std::string utf8;
+    if (!valueName(name, &utf8)) return kRegInvalidParameter;
+    Transaction transaction(key->db, true);
+    if (!transaction.ok()) return kRegIoFailed;
+    RegStatus status = keyStillThere(key);
+    if (status != kRegSuccess) return status;
+
+    Statement erase(key->db, "DELETE FROM reg_values WHERE key_id = ?1 AND name = ?2");
+    if (!erase.bindInt(1, key->keyId) || !erase.bindText(2, utf8) || erase.step() != SQLITE_DONE) {
+        return kRegIoFailed;
+    }
+    if (sqlite3_changes(key->db) == 0) return kRegValueNotFound;
+    return transaction.commit() ? kRegSuccess : kRegIoFailed;
+}
+
+void regCloseKey(RegKey key) {
+    if (key == nullptr) return;
+    closeDatabase(key->db);
+    delete key;
+}
+
+std::string registryDatabasePath() {
+    std::string folder = userDataFolderPath();
+    return folder.empty() ? std::string() : folder + "/" + kDatabaseName;
+}
+
+}  // namespace platform

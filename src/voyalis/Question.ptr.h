@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace voyalis {
+class Question;
+using QuestionPtr = kvt::lang::DPtr<Question>;
+}  // namespace voyalis

@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace voyalis {
+class QuestionArray;
+using QuestionArrayPtr = kvt::lang::DPtr<QuestionArray>;
+}  // namespace voyalis
