@@ -8,21 +8,20 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "kvt/lang/DString.h"
-#include "kvt/lcdui/DCharMask.h"
+#include "kvt/lcdui/DFont.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 #include "platform/FrogSurface.h"
 
 using kvt::lang::dnew;
 using kvt::lang::DStringPtr;
-using kvt::microedition::lcdui::DCharMask;
-using kvt::microedition::lcdui::DCharMaskPtr;
+using kvt::microedition::lcdui::DFontPtr;
 using kvt::microedition::lcdui::DGraphics;
 using kvt::microedition::lcdui::DGraphicsPtr;
 using kvt::microedition::lcdui::DImage;
@@ -32,43 +31,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds per memcpy of `bytes`, measured once per size over at least 50 ms.
-double memcpySeconds(size_t bytes) {
-    static std::map<size_t, double> measured;
-    auto found = measured.find(bytes);
-    if (found != measured.end()) return found->second;
-    std::vector<uint8_t> from(bytes, 0x5A);
-    std::vector<uint8_t> to(bytes);
-    int64_t rounds = 0;
+// Seconds per call of f, over a batch of calls.
+template <class F>
+double batchSeconds(F&& f) {
+    constexpr int kCalls = 32;
     Clock::time_point start = Clock::now();
-    Clock::duration spent{};
-    while (spent < std::chrono::milliseconds(50)) {
-        for (int k = 0; k < 16; ++k) {
-            std::memcpy(to.data(), from.data(), bytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-        rounds += 16;
-        spent = Clock::now() - start;
+    for (int k = 0; k < kCalls; ++k) {
+        f();
+        benchmark::ClobberMemory();
     }
-    double seconds = std::chrono::duration<double>(spent).count() / static_cast<double>(rounds);
-    measured.emplace(bytes, seconds);
-    return seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count() / kCalls;
 }
 
-// Runs draw() as the benchmark's body and reports its time against memcpy of `bytes`.
+// Runs draw() as the benchmark's body, then reports it against memcpy of `bytes`: the best
+// of alternating batches of each, so that both meet the same load of the machine.
 template <class Draw>
 void measure(benchmark::State& state, size_t bytes, Draw draw) {
-    double reference = memcpySeconds(bytes);
-    Clock::time_point start = Clock::now();
     for (auto _ : state) {
         draw();
         benchmark::ClobberMemory();
     }
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
-                     static_cast<double>(state.iterations());
-    state.counters["x_memcpy"] = seconds / reference;
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+    std::vector<uint8_t> from(bytes, 0x5A);
+    std::vector<uint8_t> to(bytes);
+    double bestDraw = std::numeric_limits<double>::infinity();
+    double bestCopy = bestDraw;
+    for (int round = 0; round < 9; ++round) {
+        bestDraw = std::min(bestDraw, batchSeconds(draw));
+        bestCopy = std::min(bestCopy, batchSeconds([&] {
+                                std::memcpy(to.data(), from.data(), bytes);
+                                benchmark::DoNotOptimize(to.data());
+                            }));
+    }
+    state.counters["x_memcpy"] = bestDraw / bestCopy;
 }
 
 // The screen: a back buffer with its drawing context.
@@ -99,27 +94,6 @@ DImagePtr screenImage(int32_t width, int32_t height, int32_t keyEvery) {
     return image;
 }
 
-// A font of 8 x 13 cells, ascent 10, with a fixed pattern of ink.
-class BenchFont {
-public:
-    BenchFont() {
-        for (int32_t c = 0; c < 128; ++c) {
-            masks_.push_back(dnew<DCharMask>(c, 8, 13));
-            for (int32_t r = 0; r < 13; ++r) {
-                for (int32_t x = 0; x < 8; ++x)
-                    masks_.back()->row(r)[x] = ((r * 3 + x + c) % 4 == 0) ? 0xFF : 0;
-            }
-        }
-    }
-    int32_t getHeight() const { return 13; }
-    int32_t getAscent() const { return 10; }
-    int32_t stringWidth(DStringPtr text) { return 8 * text->length(); }
-    const DCharMask* getCharMask(char16_t c) { return c < 128 ? masks_[c].ptr() : nullptr; }
-
-private:
-    std::vector<DCharMaskPtr> masks_;
-};
-
 void BM_FillScreen(benchmark::State& state) {
     Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     screen.graphics->setColor(0x336699);
@@ -145,17 +119,20 @@ void BM_AlphaBlit128(benchmark::State& state) {
     measure(state, screen.bytes(), [&] { screen.graphics->drawImageAlpha(image, 0, 0, 128, 0); });
 }
 
+// The default platform font, its masks already rendered by a first line.
 void BM_TextLine(benchmark::State& state) {
     Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    BenchFont font;
-    // As many characters as fill the screen's width.
+    DFontPtr font = screen.graphics->getFont();
     std::u16string units;
-    for (int32_t k = 0; k < screen.surface->getWidth() / 8; ++k)
-        units += static_cast<char16_t>(u'A' + k % 26);
+    for (int32_t k = 0; font->stringWidth(dnew<kvt::lang::DString>(std::u16string_view(units))) <
+                        screen.surface->getWidth() - 16;
+         ++k) {
+        units += static_cast<char16_t>(u'a' + k % 26);
+    }
     DStringPtr text = dnew<kvt::lang::DString>(std::u16string_view(units));
-    size_t bytes = static_cast<size_t>(font.stringWidth(text)) * font.getHeight() * 2;
-    measure(state, bytes,
-            [&] { screen.graphics->drawString(font, text, 0, 20, DGraphics::BASELINE); });
+    screen.graphics->drawString(text, 0, 20, DGraphics::BASELINE);
+    size_t bytes = static_cast<size_t>(font->stringWidth(text)) * font->getHeight() * 2;
+    measure(state, bytes, [&] { screen.graphics->drawString(text, 0, 20, DGraphics::BASELINE); });
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ void copyRow(const uint16_t* source, ptrdiff_t index, ptrdiff_t step, uint16_t* 
 DGraphics::DGraphics(FrogSurface* target, kvt::lang::DObjectPtr owner)
     : owner_(std::move(owner)), rasterizer_(FrogRasterizer::create(target)), target_(target) {
     if (target_ == nullptr) kvt::lang::throwNullPointer();
+    font_ = DFont::getDefaultFont();
     setClip(0, 0, target_->getWidth(), target_->getHeight());
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 // The drawing context: rectangles, lines, images with anchors and transforms, images with
 // constant alpha, and text from one-byte glyph masks, all on one RGB565 surface and all cut
-// to the clip rectangle. Coordinates are the surface's pixels, x to the right, y downward.
+// to the clip rectangle, and text in a platform font (DFont). Coordinates are the surface's pixels,
+// x to the right, y downward.
 //
 // Any int32 arguments are accepted: sums such as x + width are formed in 64 bits and cut to
 // the clip before a pixel is touched. User-interface thread only.
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DPtr.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DCharMask.h"
+#include "kvt/lcdui/DFont.h"
 #include "kvt/lcdui/DGraphics.ptr.h"
 #include "kvt/lcdui/DImage.ptr.h"
 
@@ -49,7 +52,8 @@ public:
         int32_t height = 0;
     };
 
-    // A context on target (not owned), clip = the whole surface, colour black. owner, when
+    // A context on target (not owned), clip = the whole surface, colour black, the default
+    // font (DFont::getDefaultFont). owner, when
     // given, is held for as long as the context lives: the image or canvas whose surface
     // target is, so that the surface cannot be freed while the context can still draw on it.
     explicit DGraphics(FrogSurface* target, kvt::lang::DObjectPtr owner = nullptr);
@@ -89,16 +93,29 @@ public:
     // pixels skipped; 252..255 draw opaquely. Null image: NullPointerException.
     void drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t alpha, int32_t anchor);
 
-    // Text in the current colour, one glyph mask after another. Font is the platform font
-    // or a stand-in with
-    //   int32_t getHeight(), int32_t getAscent(), int32_t stringWidth(DStringPtr) and
-    //   getCharMask(char16_t) giving a DCharMask* or DCharMaskPtr (null: no glyph).
-    // Anchors are tested LEFT, RIGHT, HCENTER and TOP, BOTTOM, VCENTER, BASELINE.
-    // Null string: NullPointerException.
+    // The font drawString and drawChar use. A null font makes them throw
+    // NullPointerException.
+    void setFont(DFontPtr font) { font_ = std::move(font); }
+    DFontPtr getFont() const { return font_; }
+
+    // Text in the current font and colour, one glyph mask after another, (x, y) being the
+    // anchor's point of the text's box (stringWidth x font height). Anchors are tested
+    // LEFT, RIGHT, HCENTER and TOP, BOTTOM, VCENTER, BASELINE (the baseline is the font's
+    // ascent below the top). Null string: NullPointerException.
+    void drawString(kvt::lang::DStringPtr text, int32_t x, int32_t y, int32_t anchor) {
+        drawString(*font_, std::move(text), x, y, anchor);
+    }
+    // One character with its cell (mask width x font height) at (x, y); returns the mask's
+    // width.
+    int32_t drawChar(char16_t character, int32_t x, int32_t y) {
+        return drawChar(*font_, character, x, y);
+    }
+
+    // The same with any font: DFont, or a stand-in with int32_t getHeight(),
+    // int32_t getAscent(), int32_t stringWidth(DStringPtr) and getCharMask(char16_t) giving
+    // a DCharMask* or DCharMaskPtr (null: no glyph, advance 0).
     template <class Font>
     void drawString(Font& font, kvt::lang::DStringPtr text, int32_t x, int32_t y, int32_t anchor);
-    // One character with its cell (mask width x font height) at (x, y); returns the mask's
-    // width, 0 when the font has no glyph for it.
     template <class Font>
     int32_t drawChar(Font& font, char16_t character, int32_t x, int32_t y);
 
@@ -131,6 +148,7 @@ private:
     int32_t colour_ = 0;
     std::unique_ptr<FrogRasterizer> rasterizer_;
     FrogSurface* target_;
+    DFontPtr font_;
     bool clipSet_ = false;
 };
 

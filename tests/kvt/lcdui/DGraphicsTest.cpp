@@ -11,6 +11,7 @@
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DCharMask.h"
+#include "kvt/lcdui/DFont.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 #include "kvt/lcdui/LcduiTestUtil.h"
@@ -22,6 +23,8 @@ using kvt::lang::dnew;
 using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DCharMask;
 using kvt::microedition::lcdui::DCharMaskPtr;
+using kvt::microedition::lcdui::DFont;
+using kvt::microedition::lcdui::DFontPtr;
 using kvt::microedition::lcdui::DGraphics;
 using kvt::microedition::lcdui::DGraphicsPtr;
 using kvt::microedition::lcdui::DImage;
@@ -36,10 +39,12 @@ namespace Code = kvt::lang::ExceptionCode;
 
 using G = DGraphics;
 
+class DGraphicsTest : public lcduitest::SharedFontsReleased {};
+
 // An asymmetric 3 x 2 image: every transform puts its letters somewhere else.
 const Picture kAbcDef = {"abc", "def"};
 
-TEST(DGraphicsTest, SetColorTruncatesTo565AndKeepsTheArgument) {
+TEST_F(DGraphicsTest, SetColorTruncatesTo565AndKeepsTheArgument) {
     struct Case {
         int32_t rgb;
         uint16_t pixel;
@@ -64,7 +69,7 @@ TEST(DGraphicsTest, SetColorTruncatesTo565AndKeepsTheArgument) {
     }
 }
 
-TEST(DGraphicsTest, FillCoversWidthPlusOneByHeightPlusOneAndOutlineItsBorder) {
+TEST_F(DGraphicsTest, FillCoversWidthPlusOneByHeightPlusOneAndOutlineItsBorder) {
     struct Case {
         const char* what;
         std::function<void(DGraphics&)> draw;
@@ -112,7 +117,7 @@ TEST(DGraphicsTest, FillCoversWidthPlusOneByHeightPlusOneAndOutlineItsBorder) {
     }
 }
 
-TEST(DGraphicsTest, ClipIsCutToTheSurfaceAndEmptyClipsDrawNothing) {
+TEST_F(DGraphicsTest, ClipIsCutToTheSurfaceAndEmptyClipsDrawNothing) {
     struct Case {
         const char* what;
         std::function<void(DGraphics&)> clip;
@@ -189,7 +194,7 @@ TEST(DGraphicsTest, ClipIsCutToTheSurfaceAndEmptyClipsDrawNothing) {
     }
 }
 
-TEST(DGraphicsTest, ClipAppliesToOutlinesLinesAndSinglePixels) {
+TEST_F(DGraphicsTest, ClipAppliesToOutlinesLinesAndSinglePixels) {
     Canvas canvas(6, 5);
     DGraphics& g = *canvas.graphics;
     g.setClip(1, 1, 4, 3);
@@ -203,7 +208,7 @@ TEST(DGraphicsTest, ClipAppliesToOutlinesLinesAndSinglePixels) {
         << show(canvas.picture());
 }
 
-TEST(DGraphicsTest, OnePixelLineSetsOnlyThatPixelInsideTheClip) {
+TEST_F(DGraphicsTest, OnePixelLineSetsOnlyThatPixelInsideTheClip) {
     struct Case {
         int32_t x, y;
         bool drawn;
@@ -221,7 +226,7 @@ TEST(DGraphicsTest, OnePixelLineSetsOnlyThatPixelInsideTheClip) {
     }
 }
 
-TEST(DGraphicsTest, ExtremeCoordinatesDrawTheVisiblePartWithoutOverflow) {
+TEST_F(DGraphicsTest, ExtremeCoordinatesDrawTheVisiblePartWithoutOverflow) {
     struct Case {
         const char* what;
         std::function<void(DGraphics&)> draw;
@@ -262,7 +267,7 @@ TEST(DGraphicsTest, ExtremeCoordinatesDrawTheVisiblePartWithoutOverflow) {
     }
 }
 
-TEST(DGraphicsTest, EveryTransformOfAnAsymmetricImage) {
+TEST_F(DGraphicsTest, EveryTransformOfAnAsymmetricImage) {
     struct Case {
         int32_t transform;
         Picture expected;  // drawn at (1, 1), anchor TOP | LEFT
@@ -290,7 +295,7 @@ TEST(DGraphicsTest, EveryTransformOfAnAsymmetricImage) {
     }
 }
 
-TEST(DGraphicsTest, ImageAnchorsUseTheTransformedSize) {
+TEST_F(DGraphicsTest, ImageAnchorsUseTheTransformedSize) {
     struct Case {
         int32_t transform;
         int32_t anchor;
@@ -331,7 +336,7 @@ TEST(DGraphicsTest, ImageAnchorsUseTheTransformedSize) {
     }
 }
 
-TEST(DGraphicsTest, ImageCutByTheClipTakesTheSourceOfTheUncutPosition) {
+TEST_F(DGraphicsTest, ImageCutByTheClipTakesTheSourceOfTheUncutPosition) {
     struct Case {
         const char* what;
         int32_t x, y, transform;
@@ -382,7 +387,7 @@ TEST(DGraphicsTest, ImageCutByTheClipTakesTheSourceOfTheUncutPosition) {
     }
 }
 
-TEST(DGraphicsTest, KeyPixelsAreSkippedUnlessDrawnOpaqueAndTheKeyComesBack) {
+TEST_F(DGraphicsTest, KeyPixelsAreSkippedUnlessDrawnOpaqueAndTheKeyComesBack) {
     struct Case {
         int32_t transform;
         Picture keyed, opaque;
@@ -411,7 +416,7 @@ TEST(DGraphicsTest, KeyPixelsAreSkippedUnlessDrawnOpaqueAndTheKeyComesBack) {
     }
 }
 
-TEST(DGraphicsTest, OpaqueDrawOfANullImageThrowsAndKeepsNothingAlive) {
+TEST_F(DGraphicsTest, OpaqueDrawOfANullImageThrowsAndKeepsNothingAlive) {
     Canvas canvas(2, 2);
     EXPECT_EQ(thrownCode([&] { canvas.graphics->drawImage(nullptr, 0, 0, 0, 0); }),
               Code::NullPointerException);
@@ -439,7 +444,7 @@ bool nearMix(uint16_t actual, uint16_t source, uint16_t dest, int alpha) {
     return true;
 }
 
-TEST(DGraphicsTest, AlphaMixesWithTheDestinationAndSkipsTheKey) {
+TEST_F(DGraphicsTest, AlphaMixesWithTheDestinationAndSkipsTheKey) {
     const uint16_t source = 0xFFFF;  // '#'
     const uint16_t dest = 0x4444;    // 'd'
     struct Case {
@@ -466,7 +471,7 @@ TEST(DGraphicsTest, AlphaMixesWithTheDestinationAndSkipsTheKey) {
     }
 }
 
-TEST(DGraphicsTest, AlphaIsSetBackToOpaqueAfterTheBlendAndHonoursClipAndAnchor) {
+TEST_F(DGraphicsTest, AlphaIsSetBackToOpaqueAfterTheBlendAndHonoursClipAndAnchor) {
     Canvas canvas(4, 3, 'd');
     DGraphics& g = *canvas.graphics;
     g.setClip(0, 0, 3, 3);
@@ -531,7 +536,7 @@ std::vector<std::pair<int32_t, int32_t>> inkOf(const FrogSurface& surface) {
     return ink;
 }
 
-TEST(DGraphicsTest, TextAnchorsPlaceTheFirstCell) {
+TEST_F(DGraphicsTest, TextAnchorsPlaceTheFirstCell) {
     // Seven 3-pixel cells: 21 pixels wide; height 9, ascent 6.
     StubFont font(9, 6, {"#..", "...", "..."});
     DStringPtr text(u"abcdefg");
@@ -564,7 +569,7 @@ TEST(DGraphicsTest, TextAnchorsPlaceTheFirstCell) {
     }
 }
 
-TEST(DGraphicsTest, DrawCharReturnsTheAdvanceAndSkipsMissingGlyphs) {
+TEST_F(DGraphicsTest, DrawCharReturnsTheAdvanceAndSkipsMissingGlyphs) {
     StubFont font(2, 2, {"##", "#."});
     Canvas canvas(8, 3);
     DGraphics& g = *canvas.graphics;
@@ -579,7 +584,7 @@ TEST(DGraphicsTest, DrawCharReturnsTheAdvanceAndSkipsMissingGlyphs) {
     EXPECT_EQ(g.drawChar(font, u'x', 0, 0), 2) << "the advance also when nothing is drawn";
 }
 
-TEST(DGraphicsTest, GlyphCutByTheClipSetsOnlyTheRowsAndColumnsInside) {
+TEST_F(DGraphicsTest, GlyphCutByTheClipSetsOnlyTheRowsAndColumnsInside) {
     StubFont font(6, 5, {"####", "#..#", "####", "#..#", "####", "#..#"});
     struct Case {
         const char* what;
@@ -624,7 +629,7 @@ TEST(DGraphicsTest, GlyphCutByTheClipSetsOnlyTheRowsAndColumnsInside) {
     }
 }
 
-TEST(DGraphicsTest, MaskShorterThanTheFontIsReadOnlyWithinItsRows) {
+TEST_F(DGraphicsTest, MaskShorterThanTheFontIsReadOnlyWithinItsRows) {
     // A font 6 rows high whose mask holds 2 rows: the rows below are not ink.
     StubFont font(6, 4, {"##", "##"});
     Canvas canvas(3, 7);
@@ -633,7 +638,52 @@ TEST(DGraphicsTest, MaskShorterThanTheFontIsReadOnlyWithinItsRows) {
         << show(canvas.picture());
 }
 
-TEST(DGraphicsTest, IntersectRectCutsToTheClipRectangle) {
+TEST_F(DGraphicsTest, NewContextTakesTheDefaultFontAndSetFontReplacesIt) {
+    Canvas canvas(4, 4);
+    DGraphics& g = *canvas.graphics;
+    EXPECT_TRUE(g.getFont() == DFont::getDefaultFont());
+    DFontPtr large = DFont::getFont(DFont::FACE_MONOSPACE, DFont::STYLE_BOLD, DFont::SIZE_LARGE, 1);
+    g.setFont(large);
+    EXPECT_TRUE(g.getFont() == large);
+    g.setFont(nullptr);
+    EXPECT_EQ(thrownCode([&] { g.drawString(DStringPtr(u"a"), 0, 0, 0); }),
+              Code::NullPointerException);
+    EXPECT_EQ(thrownCode([&] { g.drawChar(u'a', 0, 0); }), Code::NullPointerException);
+}
+
+// The ink of the platform font's text: inside the box its anchor names, and the same as its
+// characters drawn one after another.
+TEST_F(DGraphicsTest, PlatformFontTextLiesInItsBoxAndEqualsItsCharacters) {
+    DFontPtr font = DFont::getDefaultFont();
+    ASSERT_GT(font->getHeight(), 0) << "the system font's file is installed";
+    DStringPtr text(u"Hg");
+    const int32_t width = font->stringWidth(text);
+    const int32_t left = 40 - (width >> 1);
+    const int32_t top = 30 - font->getAscent();
+
+    Canvas whole(80, 60);
+    whole.graphics->drawString(text, 40, 30, G::HCENTER | G::BASELINE);
+    Canvas pieces(80, 60);
+    int32_t advance = pieces.graphics->drawChar(u'H', left, top);
+    EXPECT_EQ(advance, font->charWidth(u'H'));
+    pieces.graphics->drawChar(u'g', left + advance, top);
+    EXPECT_EQ(whole.picture(), pieces.picture());
+
+    int32_t inked = 0;
+    for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = 0; x < 80; ++x) {
+            if (whole.surface->row(y)[x] == 0) continue;
+            ++inked;
+            EXPECT_TRUE(x >= left && x < left + width && y >= top && y < top + font->getHeight())
+                << "ink at (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(thrownCode([&] { whole.graphics->drawString(nullptr, 0, 0, 0); }),
+              Code::NullPointerException);
+}
+
+TEST_F(DGraphicsTest, IntersectRectCutsToTheClipRectangle) {
     struct Case {
         G::Rect r, clip, expected;
     };
@@ -659,7 +709,7 @@ TEST(DGraphicsTest, IntersectRectCutsToTheClipRectangle) {
     }
 }
 
-TEST(DGraphicsTest, ImageDrawnOntoItselfReadsTheOldPixels) {
+TEST_F(DGraphicsTest, ImageDrawnOntoItselfReadsTheOldPixels) {
     DImagePtr image = imageOf({"abc", "def"});
     DGraphicsPtr g = image->getGraphics();
     g->drawImage(image, 0, 0, 0, G::TRANS_ROT180);
@@ -668,7 +718,7 @@ TEST(DGraphicsTest, ImageDrawnOntoItselfReadsTheOldPixels) {
     EXPECT_EQ(lcduitest::pictureOf(*image->getSurface()), (Picture{"ffe", "ccb"}));
 }
 
-TEST(DGraphicsTest, ContextKeepsItsImageAlive) {
+TEST_F(DGraphicsTest, ContextKeepsItsImageAlive) {
     DImagePtr image = DImage::createMutableImage(2, 2);
     DGraphicsPtr g = image->getGraphics();
     FrogSurface* surface = image->getSurface();

@@ -44,6 +44,8 @@ namespace Code = kvt::lang::ExceptionCode;
 
 using G = DGraphics;
 
+class DImageTest : public lcduitest::SharedFontsReleased {};
+
 Bytes readFixture(const char* name) {
     std::string path = std::string(MUNDORO_PLATFORM_FIXTURES) + "/" + name;
     std::ifstream in(path, std::ios::binary);
@@ -83,7 +85,7 @@ uint16_t gradient565(int32_t x, int32_t y) {
     return frogPack565(static_cast<uint32_t>(x) * 8, static_cast<uint32_t>(y) * 4, 0x40);
 }
 
-TEST(DImageTest, MutableImageIsWhiteAndDrawsEveryPixel) {
+TEST_F(DImageTest, MutableImageIsWhiteAndDrawsEveryPixel) {
     DImagePtr image = DImage::createMutableImage(3, 2);
     EXPECT_EQ(image->getWidth(), 3);
     EXPECT_EQ(image->getHeight(), 2);
@@ -94,7 +96,7 @@ TEST(DImageTest, MutableImageIsWhiteAndDrawsEveryPixel) {
     EXPECT_EQ(canvas.picture(), (Picture{"....", ".###", ".###"})) << "white is not the key";
 }
 
-TEST(DImageTest, MutableImageSidesOutsideTheKitsRangeAreRefused) {
+TEST_F(DImageTest, MutableImageSidesOutsideTheKitsRangeAreRefused) {
     struct Case {
         int32_t width, height;
         uint32_t thrown;
@@ -121,7 +123,7 @@ TEST(DImageTest, MutableImageSidesOutsideTheKitsRangeAreRefused) {
     }
 }
 
-TEST(DImageTest, GraphicsOfAMutableImageDrawIntoIt) {
+TEST_F(DImageTest, GraphicsOfAMutableImageDrawIntoIt) {
     DImagePtr image = DImage::createMutableImage(3, 3);
     auto graphics = image->getGraphics();
     EXPECT_EQ(graphics->getClipWidth(), 3);
@@ -131,7 +133,7 @@ TEST(DImageTest, GraphicsOfAMutableImageDrawIntoIt) {
     EXPECT_EQ(pictureOf(*image->getSurface()), (Picture{".##", "#.#", "##."}));
 }
 
-TEST(DImageTest, PngAndJpegBytesDecodeTo565WithAlphaAsTheKey) {
+TEST_F(DImageTest, PngAndJpegBytesDecodeTo565WithAlphaAsTheKey) {
     const uint16_t K = 0xF81F;
     struct Case {
         const char* what;
@@ -193,7 +195,7 @@ TEST(DImageTest, PngAndJpegBytesDecodeTo565WithAlphaAsTheKey) {
     }
 }
 
-TEST(DImageTest, KeyPixelsOfALoadedImageLeaveTheDestination) {
+TEST_F(DImageTest, KeyPixelsOfALoadedImageLeaveTheDestination) {
     testpng::Image rgba;
     rgba.width = 2;
     rgba.height = 1;
@@ -205,7 +207,7 @@ TEST(DImageTest, KeyPixelsOfALoadedImageLeaveTheDestination) {
     EXPECT_EQ(canvas.picture(), (Picture{"dd"})) << "opaque magenta is the key too";
 }
 
-TEST(DImageTest, EntryIsReadToItsEndWhateverTheStreamHandsOut) {
+TEST_F(DImageTest, EntryIsReadToItsEndWhateverTheStreamHandsOut) {
     Bytes png = gradientPng(5, 4);
     std::vector<uint16_t> expected = pixelsOf(*load(png));
     for (int32_t endCount : {0, -1}) {
@@ -217,7 +219,7 @@ TEST(DImageTest, EntryIsReadToItsEndWhateverTheStreamHandsOut) {
     }
 }
 
-TEST(DImageTest, TurnedOnLoadTenByTwentyBecomesTwentyByTen) {
+TEST_F(DImageTest, TurnedOnLoadTenByTwentyBecomesTwentyByTen) {
     Bytes png = gradientPng(10, 20);
     DImagePtr image = load(png, G::TRANS_ROT90);
     ASSERT_EQ(image->getWidth(), 20);
@@ -250,7 +252,7 @@ TEST(DImageTest, TurnedOnLoadTenByTwentyBecomesTwentyByTen) {
     }
 }
 
-TEST(DImageTest, TurningOnLoadEqualsTurningOnDraw) {
+TEST_F(DImageTest, TurningOnLoadEqualsTurningOnDraw) {
     Bytes png = gradientPng(4, 3);
     for (int32_t t : {G::TRANS_MIRROR, G::TRANS_ROT180, G::TRANS_ROT90, G::TRANS_ROT270}) {
         SCOPED_TRACE(testing::Message() << "transform " << t);
@@ -267,7 +269,7 @@ TEST(DImageTest, TurningOnLoadEqualsTurningOnDraw) {
     }
 }
 
-TEST(DImageTest, OtherLoadTransformsKeepTheImageAsDecoded) {
+TEST_F(DImageTest, OtherLoadTransformsKeepTheImageAsDecoded) {
     Bytes png = gradientPng(3, 2);
     std::vector<uint16_t> plain = pixelsOf(*load(png));
     for (int32_t t : {1, 4, 7, 8, -1}) {
@@ -278,7 +280,7 @@ TEST(DImageTest, OtherLoadTransformsKeepTheImageAsDecoded) {
     }
 }
 
-TEST(DImageTest, CorruptOrTruncatedBytesThrowIOException) {
+TEST_F(DImageTest, CorruptOrTruncatedBytesThrowIOException) {
     Bytes png = gradientPng(4, 4);
     Bytes jpeg = readFixture("red_blue_16x8.jpg");
     std::vector<std::pair<std::string, Bytes>> cases = {
@@ -314,7 +316,7 @@ TEST(DImageTest, CorruptOrTruncatedBytesThrowIOException) {
     EXPECT_EQ(load(png)->getWidth(), 4);
 }
 
-TEST(DImageTest, NullNameThrowsNullPointerException) {
+TEST_F(DImageTest, NullNameThrowsNullPointerException) {
     EXPECT_EQ(thrownCode([] { DImage::createImage(nullptr, 0); }), Code::NullPointerException);
 }
 
@@ -355,7 +357,7 @@ std::string uniqueName(const char* stem) {
     return std::string(stem) + "_" + std::to_string(std::random_device{}());
 }
 
-TEST(DImageTest, FilePathJoinsTheProgramFolderWithOneSeparator) {
+TEST_F(DImageTest, FilePathJoinsTheProgramFolderWithOneSeparator) {
     std::string folder = programFolder();
     struct Case {
         const char16_t* name;
@@ -373,7 +375,7 @@ TEST(DImageTest, FilePathJoinsTheProgramFolderWithOneSeparator) {
     }
 }
 
-TEST(DImageTest, FileInTheProgramFolderLoadsByEverySpellingOfItsName) {
+TEST_F(DImageTest, FileInTheProgramFolderLoadsByEverySpellingOfItsName) {
     std::string folder = programFolder();
     std::string sub = uniqueName("dimage_sub");
     ProgramFile file(folder + "/" + sub + "/pic.png", gradientPng(10, 20));
@@ -388,7 +390,7 @@ TEST(DImageTest, FileInTheProgramFolderLoadsByEverySpellingOfItsName) {
     }
 }
 
-TEST(DImageTest, FileBesideTheProgramFolderIsNotTaken) {
+TEST_F(DImageTest, FileBesideTheProgramFolderIsNotTaken) {
     std::string name = uniqueName("dimage_beside") + ".png";
     // The folder's name and the image's name run together: not a file in the folder.
     ProgramFile beside(programFolder() + name, gradientPng(2, 2));
@@ -396,7 +398,7 @@ TEST(DImageTest, FileBesideTheProgramFolderIsNotTaken) {
               Code::IOException);
 }
 
-TEST(DImageTest, MissingOrUndecodableFileFallsToTheArchive) {
+TEST_F(DImageTest, MissingOrUndecodableFileFallsToTheArchive) {
     std::string name = uniqueName("dimage_bad") + ".png";
     EXPECT_EQ(thrownCode([&] { DImage::createImage(DString::fromUtf8(name), 0); }),
               Code::IOException)
@@ -407,7 +409,7 @@ TEST(DImageTest, MissingOrUndecodableFileFallsToTheArchive) {
         << "a file that does not decode, no entry";
 }
 
-TEST(DImageTest, ImageArrayHoldsImages) {
+TEST_F(DImageTest, ImageArrayHoldsImages) {
     auto images = dnew<DImageArray>(2);
     images->set(1, DImage::createMutableImage(2, 1));
     EXPECT_TRUE(images->get(0).isNull());

@@ -8,13 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "kvt/lcdui/DFont.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
+#include "kvt/util/DHashtable.h"
 #include "platform/FrogSurface.h"
 
 namespace lcduitest {
 
 using Picture = std::vector<std::string>;
+
+// Every drawing context takes the default font, which the shared font cache keeps; the
+// tests release the cache again so that they leave no object behind.
+class SharedFontsReleased : public testing::Test {
+protected:
+    void TearDown() override { kvt::microedition::lcdui::DFont::fontCache = nullptr; }
+};
 
 struct Legend {
     char letter;
