@@ -1,8 +1,8 @@
 #pragma once
 // The drawing context: rectangles, lines, images with anchors and transforms, images with
-// constant alpha, and text from one-byte glyph masks, all on one RGB565 surface and all cut
-// to the clip rectangle, and text in a platform font (DFont). Coordinates are the surface's pixels,
-// x to the right, y downward.
+// constant alpha, and text from the one-byte glyph masks of a platform font (DFont), all on
+// one RGB565 surface and all cut to the clip rectangle. Coordinates are the surface's
+// pixels, x to the right, y downward.
 //
 // Any int32 arguments are accepted: sums such as x + width are formed in 64 bits and cut to
 // the clip before a pixel is touched. User-interface thread only.
@@ -53,9 +53,9 @@ public:
     };
 
     // A context on target (not owned), clip = the whole surface, colour black, the default
-    // font (DFont::getDefaultFont). owner, when
-    // given, is held for as long as the context lives: the image or canvas whose surface
-    // target is, so that the surface cannot be freed while the context can still draw on it.
+    // font (DFont::getDefaultFont). owner, when given, is held for as long as the context
+    // lives: the image or canvas whose surface target is, so that the surface cannot be freed
+    // while the context can still draw on it.
     explicit DGraphics(FrogSurface* target, kvt::lang::DObjectPtr owner = nullptr);
     ~DGraphics() override;
 
@@ -121,8 +121,6 @@ public:
 
     // out := r cut to clip; both sides 0 when nothing is left.
     static void intersectRect(const Rect& r, Rect& out, const Rect& clip);
-
-    FrogSurface* getTarget() const { return target_; }
 
 private:
     struct Box {
