@@ -306,10 +306,10 @@ TEST_F(DImageTest, CorruptOrTruncatedBytesThrowIOException) {
     huge.colorType = testpng::grey;
     cases.push_back({"PNG header claiming 5000 columns", testpng::encode(huge)});
 
-    for (const auto& [what, bytes] : cases) {
-        SCOPED_TRACE(what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
         for (int32_t t : {G::TRANS_NONE, G::TRANS_ROT90}) {
-            EXPECT_EQ(thrownCode([&] { load(bytes, t); }), Code::IOException);
+            EXPECT_EQ(thrownCode([&] { load(c.second, t); }), Code::IOException);
         }
     }
     // The process goes on decoding.
