@@ -6,33 +6,47 @@
 
 namespace {
 
-// Green moved to the top half, red and blue kept, so that one multiply scales all three
-// channels: each field has five bits of room above it for a factor of up to 32.
-inline uint32_t spread565(uint16_t pixel) {
-    return (pixel | (static_cast<uint32_t>(pixel) << 16)) & 0x07E0F81Fu;
+// Each channel becomes (source * weight + dest * (32 - weight)) / 32 rounded down, weight
+// 0..32, computed as dest + ((source - dest + 64) * weight) / 32 - 2 * weight: the same
+// value with one multiply, and every term positive and below 2^16, so the compiler mixes
+// eight pixels at a time in 16-bit lanes.
+inline uint16_t mixChannel(uint16_t source, uint16_t dest, uint16_t weight) {
+    uint16_t scaled = static_cast<uint16_t>(static_cast<uint16_t>(source - dest + 64) * weight);
+    return static_cast<uint16_t>(dest + (scaled >> 5) - 2 * weight);
 }
 
-inline uint16_t blend565(uint16_t source, uint16_t dest, uint32_t weight) {
-    uint32_t mixed = (spread565(source) * weight + spread565(dest) * (32 - weight)) >> 5;
-    mixed &= 0x07E0F81Fu;
-    return static_cast<uint16_t>(mixed | (mixed >> 16));
+inline uint16_t blend565(uint16_t source, uint16_t dest, uint16_t weight) {
+    uint16_t red = mixChannel(source >> 11, dest >> 11, weight);
+    uint16_t green = mixChannel((source >> 5) & 0x3F, (dest >> 5) & 0x3F, weight);
+    uint16_t blue = mixChannel(source & 0x1F, dest & 0x1F, weight);
+    return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
 }
 
-// The row loops below are kept branch-free so that the compiler can vectorise them.
+// The row loops below are kept branch-free so that the compiler can vectorise them. The
+// blending ones are also built for AVX2, chosen when the program starts where the processor
+// has it: twice the lanes of the x86-64 baseline.
+#if defined(__x86_64__)
+#define FROG_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define FROG_WIDE_LANES
+#endif
+
 void copyKeyedRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t key) {
     for (size_t i = 0; i < n; ++i) {
         d[i] = s[i] == key ? d[i] : s[i];
     }
 }
 
-void blendRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint32_t weight) {
+FROG_WIDE_LANES
+void blendRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t weight) {
     for (size_t i = 0; i < n; ++i) {
         d[i] = blend565(s[i], d[i], weight);
     }
 }
 
+FROG_WIDE_LANES
 void blendKeyedRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t key,
-                   uint32_t weight) {
+                   uint16_t weight) {
     for (size_t i = 0; i < n; ++i) {
         d[i] = s[i] == key ? d[i] : blend565(s[i], d[i], weight);
     }
@@ -246,7 +260,7 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
     int64_t sourceX = from.left + (cutLeft - left);
     int64_t sourceY = from.top + (cutTop - top);
     int32_t key = source->getColorKey();
-    uint32_t weight = static_cast<uint32_t>(alpha_ + 4) >> 3;
+    uint16_t weight = static_cast<uint16_t>((alpha_ + 4) >> 3);
     bool opaque = alpha_ >= 252;
 
     size_t rows = static_cast<size_t>(cutBottom - cutTop);

@@ -1,0 +1,144 @@
+// Drawing runs every frame: full-screen fills and blits and a line of text at the authored
+// screen size and at twice it. Each result carries x_memcpy, its time over that of a memcpy
+// of the same bytes (the pixels it writes), so that the figures travel between machines.
+// Goals: fill 1.2, opaque blit 1.5, keyed blit 3, alpha blit 8.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kvt/lang/DString.h"
+#include "kvt/lcdui/DFont.h"
+#include "kvt/lcdui/DGraphics.h"
+#include "kvt/lcdui/DImage.h"
+#include "platform/FrogSurface.h"
+
+using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
+using kvt::microedition::lcdui::DFontPtr;
+using kvt::microedition::lcdui::DGraphics;
+using kvt::microedition::lcdui::DGraphicsPtr;
+using kvt::microedition::lcdui::DImage;
+using kvt::microedition::lcdui::DImagePtr;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds per call of f, over a batch of calls.
+template <class F>
+double batchSeconds(F&& f) {
+    constexpr int kCalls = 32;
+    Clock::time_point start = Clock::now();
+    for (int k = 0; k < kCalls; ++k) {
+        f();
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / kCalls;
+}
+
+// Runs draw() as the benchmark's body, then reports it against memcpy of `bytes`: the best
+// of alternating batches of each, so that both meet the same load of the machine.
+template <class Draw>
+void measure(benchmark::State& state, size_t bytes, Draw draw) {
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+    std::vector<uint8_t> from(bytes, 0x5A);
+    std::vector<uint8_t> to(bytes);
+    double bestDraw = std::numeric_limits<double>::infinity();
+    double bestCopy = bestDraw;
+    for (int round = 0; round < 9; ++round) {
+        bestDraw = std::min(bestDraw, batchSeconds(draw));
+        bestCopy = std::min(bestCopy, batchSeconds([&] {
+                                std::memcpy(to.data(), from.data(), bytes);
+                                benchmark::DoNotOptimize(to.data());
+                            }));
+    }
+    state.counters["x_memcpy"] = bestDraw / bestCopy;
+}
+
+// The screen: a back buffer with its drawing context.
+struct Screen {
+    Screen(int32_t width, int32_t height) : surface(FrogSurface::create(width, height)) {
+        for (int32_t y = 0; y < height; ++y) std::fill_n(surface->row(y), width, 0x1234);
+        graphics = dnew<DGraphics>(surface.get());
+    }
+    size_t bytes() const {
+        return static_cast<size_t>(surface->getWidth()) * surface->getHeight() * 2;
+    }
+    std::unique_ptr<FrogSurface> surface;
+    DGraphicsPtr graphics;
+};
+
+// A full-screen picture; every keyEvery-th pixel is the colour key (0: none).
+DImagePtr screenImage(int32_t width, int32_t height, int32_t keyEvery) {
+    DImagePtr image = DImage::createMutableImage(width, height);
+    FrogSurface* surface = image->getSurface();
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t n = y * width + x;
+            bool key = keyEvery != 0 && n % keyEvery == 0;
+            surface->row(y)[x] =
+                key ? kFrogTransparent565 : static_cast<uint16_t>(n * 2654435761u >> 16);
+        }
+    }
+    return image;
+}
+
+void BM_FillScreen(benchmark::State& state) {
+    Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    screen.graphics->setColor(0x336699);
+    int32_t w = screen.surface->getWidth(), h = screen.surface->getHeight();
+    measure(state, screen.bytes(), [&] { screen.graphics->fillRect(0, 0, w - 1, h - 1); });
+}
+
+void BM_OpaqueBlit(benchmark::State& state) {
+    Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    DImagePtr image = screenImage(screen.surface->getWidth(), screen.surface->getHeight(), 0);
+    measure(state, screen.bytes(), [&] { screen.graphics->drawImageOpaque(image, 0, 0, 0, 0); });
+}
+
+void BM_KeyedBlit(benchmark::State& state) {
+    Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    DImagePtr image = screenImage(screen.surface->getWidth(), screen.surface->getHeight(), 7);
+    measure(state, screen.bytes(), [&] { screen.graphics->drawImage(image, 0, 0, 0, 0); });
+}
+
+void BM_AlphaBlit128(benchmark::State& state) {
+    Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    DImagePtr image = screenImage(screen.surface->getWidth(), screen.surface->getHeight(), 7);
+    measure(state, screen.bytes(), [&] { screen.graphics->drawImageAlpha(image, 0, 0, 128, 0); });
+}
+
+// The default platform font, its masks already rendered by a first line.
+void BM_TextLine(benchmark::State& state) {
+    Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    DFontPtr font = screen.graphics->getFont();
+    std::u16string units;
+    for (int32_t k = 0; font->stringWidth(dnew<kvt::lang::DString>(std::u16string_view(units))) <
+                        screen.surface->getWidth() - 16;
+         ++k) {
+        units += static_cast<char16_t>(u'a' + k % 26);
+    }
+    DStringPtr text = dnew<kvt::lang::DString>(std::u16string_view(units));
+    screen.graphics->drawString(text, 0, 20, DGraphics::BASELINE);
+    size_t bytes = static_cast<size_t>(font->stringWidth(text)) * font->getHeight() * 2;
+    measure(state, bytes, [&] { screen.graphics->drawString(text, 0, 20, DGraphics::BASELINE); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_FillScreen)->Args({240, 320})->Args({480, 640});
+BENCHMARK(BM_OpaqueBlit)->Args({240, 320})->Args({480, 640});
+BENCHMARK(BM_KeyedBlit)->Args({240, 320})->Args({480, 640});
+BENCHMARK(BM_AlphaBlit128)->Args({240, 320})->Args({480, 640});
+BENCHMARK(BM_TextLine)->Args({240, 320})->Args({480, 640});
