@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kvt/io/DInputStream.h"
+#include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 
 namespace gamelib {
@@ -18,6 +19,19 @@ kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
     const Opener& opener = installedOpener();
     if (!opener || name.isNull()) return nullptr;
     return opener(std::move(name));
+}
+
+int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
+    try {
+        kvt::io::DInputStreamPtr stream = open(std::move(name));
+        if (stream.isNull()) return -1;
+        int32_t length = stream->available();
+        stream->close();
+        return length;
+    } catch (kvt::lang::DExceptionBase& e) {
+        kvt::lang::rethrowUnlessClass(e, kvt::lang::ExceptionCode::Exception);
+        return -1;
+    }
 }
 
 ResourceLookup::Opener ResourceLookup::setOpener(Opener opener) {

@@ -3,6 +3,7 @@
 // installs the real lookup (archive entry, then the search paths, then plain
 // files); tests install their own to serve tables from memory or a folder.
 
+#include <cstdint>
 #include <functional>
 
 #include "kvt/io/DInputStream.ptr.h"
@@ -17,6 +18,9 @@ public:
 
     // Null when no opener is installed or the resource is absent.
     static kvt::io::DInputStreamPtr open(kvt::lang::DStringPtr name);
+    // The resource's length in bytes (what its new stream has available), or
+    // -1 when it is absent or cannot be opened.
+    static int32_t size(kvt::lang::DStringPtr name);
     // Returns the opener it replaces; an empty opener finds nothing.
     static Opener setOpener(Opener opener);
 };

@@ -57,7 +57,8 @@ TEST(DStringTest, Substring) {
     EXPECT_EQ(text(abc->substring(0, 2)), u"ab");
     EXPECT_EQ(text(abc->substringFrom(1)), u"bc");
     const std::pair<int32_t, int32_t> bad[] = {{2, 1}, {0, 4}, {-1, 1}};
-    for (auto [b, e] : bad) {
+    for (const auto& range : bad) {
+        const int32_t b = range.first, e = range.second;
         EXPECT_EQ(thrownCode([&] { (void)abc->substring(b, e); }),
                   ExceptionCode::StringIndexOutOfBoundsException)
             << b << ".." << e;

@@ -10,6 +10,7 @@
 
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
+#include "kvt/lang/DTextCodec.h"
 #include "kvt/lang/EngineHost.h"
 
 namespace {
@@ -64,7 +65,7 @@ std::optional<std::u16string> stringProperty(const char16_t* key) {
 
 std::string show(const std::optional<std::u16string>& value) {
     if (!value) return "null";
-    return "\"" + DString(std::u16string_view(*value)).toUtf8() + "\"";
+    return "\"" + kvt::lang::textcodec::utf16ToUtf8(*value) + "\"";
 }
 
 struct StringCase {

@@ -1,0 +1,429 @@
+// libarchive reads the archive; the file itself is read through our own
+// callbacks over one descriptor held from open to close, so every pass reads
+// the same file even when the name is replaced on disk meanwhile.
+
+#include "platform/ArchiveReader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned char kSignature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+constexpr size_t kReadBlock = 64 * 1024;
+// A read interrupted by a signal is retried, a bounded number of times.
+constexpr int kMaxInterruptedReads = 100;
+// Data reads that return OK without bytes are tolerated this many times per
+// entry, so a reader that makes no progress cannot hold us in a loop.
+constexpr int kMaxIdleDataReads = 16;
+// What extract sets aside for an entry before its bytes arrive.
+constexpr uint64_t kFirstReserve = 1 << 20;
+
+// The file as libarchive sees it: one position of its own per pass.
+struct Source {
+    int fd = -1;
+    int64_t size = 0;
+    int64_t offset = 0;
+    std::vector<unsigned char> block;
+};
+
+la_ssize_t readSource(struct archive* archive, void* data, const void** buffer) {
+    Source* source = static_cast<Source*>(data);
+    *buffer = source->block.data();
+    if (source->offset >= source->size) return 0;
+    for (int attempt = 0; attempt < kMaxInterruptedReads; ++attempt) {
+        ssize_t count = ::pread(source->fd, source->block.data(), source->block.size(),
+                                static_cast<off_t>(source->offset));
+        if (count >= 0) {
+            source->offset += count;
+            return count;
+        }
+        if (errno != EINTR) break;
+    }
+    archive_set_error(archive, errno, "read failed: %s", std::strerror(errno));
+    return ARCHIVE_FATAL;
+}
+
+la_int64_t skipSource(struct archive*, void* data, la_int64_t request) {
+    Source* source = static_cast<Source*>(data);
+    if (request <= 0) return 0;
+    int64_t left = source->size - source->offset;
+    int64_t skipped = request < left ? request : left;
+    if (skipped < 0) skipped = 0;
+    source->offset += skipped;
+    return skipped;
+}
+
+la_int64_t seekSource(struct archive* archive, void* data, la_int64_t offset, int whence) {
+    Source* source = static_cast<Source*>(data);
+    int64_t base = 0;
+    switch (whence) {
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = source->offset;
+            break;
+        case SEEK_END:
+            base = source->size;
+            break;
+        default:
+            return ARCHIVE_FATAL;
+    }
+    // Both sides lie within [-2^63, 2^63) and the file is far smaller, so a
+    // target outside the file is found without overflow.
+    if ((offset < 0 && offset < -base) || (offset > 0 && offset > source->size - base)) {
+        archive_set_error(archive, EINVAL, "seek outside the file");
+        return ARCHIVE_FATAL;
+    }
+    source->offset = base + offset;
+    return source->offset;
+}
+
+// 7z stores names in UTF-16, and libarchive converts them to the character set
+// of the calling thread's locale: a name outside ASCII would be lost under the
+// "C" locale that a program starts in. So libarchive is called under C.UTF-8
+// on this thread only, whatever the process's locale (open and extract hold it,
+// as the names are converted again when they are asked for).
+class Utf8Names {
+public:
+    Utf8Names() {
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        if (utf8 != locale_t{}) previous_ = uselocale(utf8);
+    }
+    ~Utf8Names() {
+        if (previous_ != locale_t{}) uselocale(previous_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    locale_t previous_{};
+};
+
+bool isFileEntry(struct archive_entry* entry) { return archive_entry_filetype(entry) == AE_IFREG; }
+
+}  // namespace
+
+const char* archiveStatusName(ArchiveStatus status) {
+    switch (status) {
+        case ArchiveStatus::Ok:
+            return "ok";
+        case ArchiveStatus::NotOpen:
+            return "no archive open";
+        case ArchiveStatus::CannotOpen:
+            return "cannot open";
+        case ArchiveStatus::NotSevenZip:
+            return "not a 7z archive";
+        case ArchiveStatus::Corrupt:
+            return "corrupt";
+        case ArchiveStatus::TooLarge:
+            return "too large";
+        case ArchiveStatus::NoSuchEntry:
+            return "no such entry";
+    }
+    return "unknown";
+}
+
+struct ArchiveReader::Impl {
+    uint64_t maxEntrySize = 0;
+    std::string path;
+    int fd = -1;
+    int64_t fileSize = 0;
+    std::vector<ArchiveEntry> entries;
+    // For each of entries, its position among all the archive's headers
+    // (folders count too): the pass finds an entry by it.
+    std::vector<size_t> headerNumbers;
+    size_t headerCount = 0;
+    std::string error;
+
+    // The pass kept between extractions, and the number of the header that
+    // its next archive_read_next_header returns.
+    struct archive* pass = nullptr;
+    Source passSource;
+    size_t nextHeader = 0;
+    // Whether the pass has unpacked any bytes yet.
+    bool passHasUnpacked = false;
+
+    ~Impl() { closeFile(); }
+
+    ArchiveStatus fail(ArchiveStatus status, const std::string& what) {
+        error = "ARCHIVE: [" + path + "] " + what;
+        return status;
+    }
+
+    std::string libraryError(struct archive* archive) const {
+        const char* text = archive_error_string(archive);
+        return text != nullptr ? text : "unknown libarchive error";
+    }
+
+    void endPass() {
+        if (pass != nullptr) archive_read_free(pass);
+        pass = nullptr;
+        nextHeader = 0;
+        passHasUnpacked = false;
+    }
+
+    void closeFile() {
+        endPass();
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        fileSize = 0;
+        entries.clear();
+        headerNumbers.clear();
+        headerCount = 0;
+    }
+
+    // Starts a pass at the top of the archive; libarchive reads the headers here.
+    ArchiveStatus beginPass() {
+        endPass();
+        passSource.fd = fd;
+        passSource.size = fileSize;
+        passSource.offset = 0;
+        passSource.block.resize(kReadBlock);
+        pass = archive_read_new();
+        if (pass == nullptr) return fail(ArchiveStatus::CannotOpen, "out of memory");
+        archive_read_support_format_7zip(pass);
+        archive_read_set_callback_data(pass, &passSource);
+        archive_read_set_read_callback(pass, readSource);
+        archive_read_set_skip_callback(pass, skipSource);
+        archive_read_set_seek_callback(pass, seekSource);
+        if (archive_read_open1(pass) != ARCHIVE_OK) {
+            ArchiveStatus status = fail(ArchiveStatus::Corrupt, libraryError(pass));
+            endPass();
+            return status;
+        }
+        return ArchiveStatus::Ok;
+    }
+
+    // The next header of the pass, or null at the end (status Ok) or on failure.
+    ArchiveStatus nextHeaderOfPass(struct archive_entry** entry) {
+        *entry = nullptr;
+        int result = archive_read_next_header(pass, entry);
+        if (result == ARCHIVE_EOF) {
+            *entry = nullptr;
+            return ArchiveStatus::Ok;
+        }
+        // A warning here is a name that does not convert to the locale's
+        // character set; the UTF-8 name is what we use.
+        if ((result != ARCHIVE_OK && result != ARCHIVE_WARN) || *entry == nullptr) {
+            *entry = nullptr;
+            return fail(ArchiveStatus::Corrupt, libraryError(pass));
+        }
+        ++nextHeader;
+        return ArchiveStatus::Ok;
+    }
+
+    ArchiveStatus readIndex() {
+        ArchiveStatus status = beginPass();
+        if (status != ArchiveStatus::Ok) return status;
+        // The pass ends at the end of the list or at the first header past the limit.
+        for (size_t header = 0; header <= kMaxEntries; ++header) {
+            struct archive_entry* entry = nullptr;
+            status = nextHeaderOfPass(&entry);
+            if (status != ArchiveStatus::Ok) return status;
+            if (entry == nullptr) {
+                headerCount = header;
+                endPass();
+                return ArchiveStatus::Ok;
+            }
+            if (header == kMaxEntries) break;
+            // Folders are left out, and so would be links, which 7zz stores only on request.
+            if (!isFileEntry(entry)) continue;
+            const char* name = archive_entry_pathname_utf8(entry);
+            if (name == nullptr || *name == '\0') {
+                return fail(ArchiveStatus::Corrupt,
+                            "entry " + std::to_string(header) + " has no readable name");
+            }
+            la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+            if (size < 0) {
+                return fail(ArchiveStatus::Corrupt,
+                            std::string("entry ") + name + " declares a negative size");
+            }
+            entries.push_back(ArchiveEntry{name, static_cast<uint64_t>(size)});
+            headerNumbers.push_back(header);
+        }
+        return fail(ArchiveStatus::TooLarge,
+                    "more than " + std::to_string(kMaxEntries) + " entries");
+    }
+
+    // Whether the pass can go on to entries[index] without unpacking other
+    // entries. A pass that has not unpacked anything yet skips entries by
+    // their packed sizes; once it has, libarchive skips an entry's data by
+    // unpacking it, and a fresh pass is far cheaper.
+    bool passCanReach(size_t index) const {
+        if (pass == nullptr || nextHeader > headerNumbers[index]) return false;
+        if (!passHasUnpacked) return true;
+        for (size_t before = index; before > 0 && headerNumbers[before - 1] >= nextHeader;
+             --before) {
+            if (entries[before - 1].size > 0) return false;
+        }
+        return true;
+    }
+
+    // Moves the pass to the header of entries[index], in a fresh pass unless
+    // the current one reaches it cheaply.
+    ArchiveStatus seekPassTo(size_t index) {
+        size_t target = headerNumbers[index];
+        if (!passCanReach(index)) {
+            ArchiveStatus status = beginPass();
+            if (status != ArchiveStatus::Ok) return status;
+        }
+        struct archive_entry* entry = nullptr;
+        // At most headerCount headers lie between the pass and its target.
+        for (size_t step = 0; step <= headerCount && nextHeader <= target; ++step) {
+            ArchiveStatus status = nextHeaderOfPass(&entry);
+            if (status != ArchiveStatus::Ok) return status;
+            if (entry == nullptr) break;
+        }
+        if (entry == nullptr || nextHeader != target + 1) {
+            return fail(ArchiveStatus::Corrupt,
+                        "entry " + entries[index].name + " not found again");
+        }
+        const char* name = archive_entry_pathname_utf8(entry);
+        la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (!isFileEntry(entry) || name == nullptr || entries[index].name != name || size < 0 ||
+            static_cast<uint64_t>(size) != entries[index].size) {
+            return fail(ArchiveStatus::Corrupt,
+                        "entry " + entries[index].name + " differs from the list read at open");
+        }
+        return ArchiveStatus::Ok;
+    }
+
+    ArchiveStatus readData(const ArchiveEntry& entry, std::vector<uint8_t>& out) {
+        if (entry.size > 0) passHasUnpacked = true;
+        // The buffer grows with the bytes that really come, so a damaged header
+        // that declares a huge entry costs no more than the data behind it.
+        try {
+            out.reserve(static_cast<size_t>(std::min<uint64_t>(entry.size, kFirstReserve)));
+        } catch (const std::bad_alloc&) {
+            return fail(ArchiveStatus::TooLarge, "no memory for entry " + entry.name);
+        }
+        uint64_t filled = 0;
+        int idle = 0;
+        // Every round either adds at least one byte, of which there are at most
+        // entry.size, or counts as idle: the loop is bounded.
+        for (;;) {
+            const void* block = nullptr;
+            size_t length = 0;
+            la_int64_t offset = 0;
+            int result = archive_read_data_block(pass, &block, &length, &offset);
+            if (result == ARCHIVE_EOF) break;
+            // A bad CRC comes as a warning with the entry's last block.
+            if (result != ARCHIVE_OK) {
+                return fail(ArchiveStatus::Corrupt, entry.name + ": " + libraryError(pass));
+            }
+            if (offset < 0 || static_cast<uint64_t>(offset) != filled ||
+                length > entry.size - filled) {
+                return fail(ArchiveStatus::Corrupt,
+                            entry.name + ": data does not match the declared size");
+            }
+            if (length == 0) {
+                if (++idle > kMaxIdleDataReads) {
+                    return fail(ArchiveStatus::Corrupt, entry.name + ": reading makes no progress");
+                }
+                continue;
+            }
+            const uint8_t* bytes = static_cast<const uint8_t*>(block);
+            try {
+                out.insert(out.end(), bytes, bytes + length);
+            } catch (const std::bad_alloc&) {
+                return fail(ArchiveStatus::TooLarge, "no memory for entry " + entry.name);
+            }
+            filled += length;
+        }
+        if (filled != entry.size) {
+            return fail(ArchiveStatus::Corrupt, entry.name + ": shorter than declared");
+        }
+        return ArchiveStatus::Ok;
+    }
+};
+
+ArchiveReader::ArchiveReader(uint64_t maxEntrySize) : impl_(std::make_unique<Impl>()) {
+    impl_->maxEntrySize = maxEntrySize;
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+ArchiveStatus ArchiveReader::open(const std::string& path) {
+    Utf8Names names;
+    Impl& impl = *impl_;
+    impl.closeFile();
+    impl.path = path;
+    impl.error.clear();
+
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return impl.fail(ArchiveStatus::CannotOpen, std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return impl.fail(ArchiveStatus::CannotOpen, "not a regular file");
+    }
+    impl.fd = fd;
+    impl.fileSize = status.st_size;
+
+    unsigned char signature[sizeof kSignature] = {};
+    ssize_t count = ::pread(fd, signature, sizeof signature, 0);
+    if (count != static_cast<ssize_t>(sizeof signature) ||
+        std::memcmp(signature, kSignature, sizeof signature) != 0) {
+        impl.closeFile();
+        return impl.fail(ArchiveStatus::NotSevenZip, "no 7z signature");
+    }
+
+    ArchiveStatus result = impl.readIndex();
+    if (result != ArchiveStatus::Ok) {
+        impl.closeFile();
+        return result;
+    }
+    impl.error.clear();
+    return ArchiveStatus::Ok;
+}
+
+void ArchiveReader::close() {
+    impl_->closeFile();
+    impl_->error.clear();
+}
+
+bool ArchiveReader::isOpen() const { return impl_->fd >= 0; }
+
+const std::vector<ArchiveEntry>& ArchiveReader::entries() const { return impl_->entries; }
+
+ArchiveStatus ArchiveReader::extract(size_t index, std::vector<uint8_t>& out) {
+    Utf8Names names;
+    Impl& impl = *impl_;
+    out.clear();
+    if (!isOpen()) return impl.fail(ArchiveStatus::NotOpen, "no archive open");
+    if (index >= impl.entries.size()) {
+        return impl.fail(ArchiveStatus::NoSuchEntry, "no entry " + std::to_string(index));
+    }
+    const ArchiveEntry& entry = impl.entries[index];
+    if (entry.size > impl.maxEntrySize) {
+        return impl.fail(ArchiveStatus::TooLarge,
+                         entry.name + ": " + std::to_string(entry.size) + " bytes");
+    }
+    ArchiveStatus status = impl.seekPassTo(index);
+    if (status == ArchiveStatus::Ok) status = impl.readData(entry, out);
+    if (status != ArchiveStatus::Ok) {
+        // The pass may be anywhere after a failure; the next call starts afresh.
+        impl.endPass();
+        out.clear();
+        return status;
+    }
+    impl.error.clear();
+    return ArchiveStatus::Ok;
+}
+
+const std::string& ArchiveReader::lastError() const { return impl_->error; }
+
+}  // namespace platform
