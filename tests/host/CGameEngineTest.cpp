@@ -202,6 +202,32 @@ TEST_F(CGameEngineTest, AnExceptionEscapingTheRunIsShownThenTornDown) {
     }
 }
 
+TEST_F(CGameEngineTest, AnExceptionFromDestroyAppIsShownAndTheTeardownStillEnds) {
+    endSplashOnFirstPass();
+    application.throwOnDestroy = code::IllegalStateException;
+    std::vector<std::string> states;
+    log.onCall = [&states](const std::string& call) {
+        CGameEngine* engine = CGameEngine::instance;
+        states.push_back(call +
+                         (engine != nullptr && engine->frogDisplay != nullptr ? " screen" : ""));
+    };
+    testing::internal::CaptureStderr();
+    runGameEngine(setup(), 240, 320);
+    std::string errors = testing::internal::GetCapturedStderr();
+    log.onCall = nullptr;
+    EXPECT_THAT(errors, HasSubstr("MESSAGEBOX: [Error!] Run - unhadled exception "
+                                  "0x5000100!\nIllegalStateException\r\n\n"));
+    EXPECT_EQ(CGameEngine::instance, nullptr);
+    EXPECT_THAT(states,
+                testing::IsSupersetOf({"destroyApp true screen", "releaseMIDletInstance screen",
+                                       "releaseMIDlet screen", "releaseDisplay screen",
+                                       "closeSound", "shutdownMessaging"}));
+    EXPECT_THAT(log.only({"destroyApp", "release", "close", "shutdown"}),
+                ElementsAre("destroyApp true", "releaseMIDletInstance", "releaseMIDlet",
+                            "releaseDisplay", "closeSound", "shutdownMessaging"))
+        << "each once: the teardown after the box does not repeat the end";
+}
+
 TEST_F(CGameEngineTest, PauseAndResumeCallTheSpeakerAndTheApplicationInOrder) {
     endSplashOnFirstPass();
     addKeyDown('A');

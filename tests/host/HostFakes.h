@@ -72,13 +72,14 @@ public:
     explicit RecordingApplication(CallLog& log) : log_(log), canvas_(log) {}
 
     // Behaviour, set by the test before the run.
-    std::optional<uint32_t> throwOnStart;  // startApp throws this runtime code
-    std::optional<uint32_t> throwOnTick;   // every tick throws this runtime code
-    bool throwForeignOnTick = false;       // every tick throws something not of the runtime
-    bool runningAfterStart = true;         // false: startApp calls notifyDestroyed
-    int32_t ticksUntilStop = -1;           // the tick that calls notifyDestroyed; -1 never
-    bool answersScale2x = false;           // "screen.scale2x" gives "true"
-    bool canvasCurrent = true;             // the display has a current canvas
+    std::optional<uint32_t> throwOnStart;    // startApp throws this runtime code
+    std::optional<uint32_t> throwOnTick;     // every tick throws this runtime code
+    bool throwForeignOnTick = false;         // every tick throws something not of the runtime
+    std::optional<uint32_t> throwOnDestroy;  // destroyApp throws this runtime code
+    bool runningAfterStart = true;           // false: startApp calls notifyDestroyed
+    int32_t ticksUntilStop = -1;             // the tick that calls notifyDestroyed; -1 never
+    bool answersScale2x = false;             // "screen.scale2x" gives "true"
+    bool canvasCurrent = true;               // the display has a current canvas
     bool logTicks = true;
     std::function<void()> onStartApp;
     std::function<void()> onTick;
@@ -109,6 +110,7 @@ public:
     void pauseApp() override { log_.add("pauseApp"); }
     void destroyApp(bool unconditional) override {
         log_.add(unconditional ? "destroyApp true" : "destroyApp false");
+        if (throwOnDestroy) kvt::lang::throwException(*throwOnDestroy);
     }
     void tick() override {
         ++ticks;
