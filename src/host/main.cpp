@@ -1,21 +1,83 @@
-// Entry point. The game itself is not assembled yet: for now the program
-// checks that the object runtime works and says what it is.
+// The program's entry: chooses the platform's back end, gathers the layers above the host
+// and hands over to hostMain.
+//
+// Environment:
+//   MUNDORO_HEADLESS=1          no window, no sound device, message boxes on stderr (also
+//                               when SDL_VIDEODRIVER is dummy or offscreen, or there is no
+//                               DISPLAY or WAYLAND_DISPLAY); see platform/Window.h
+//   MUNDORO_MESSAGE_SCRIPT=path headless only: the window's messages, in the text form of
+//                               platform/headless/MessageScript.h; the session ends when
+//                               the script does (without one, at once)
+//   MUNDORO_DATA_DIR            the user's data folder (platform/DataFolder.h)
+// Command line: "/nofullscreen /width:480 /height:640" picks a screen size other than
+// the 240x320 the game's data is made for.
+//
+// The game itself is not assembled yet: until the game library provides the application,
+// the program runs an application that shows nothing and runs until the window closes.
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
-#include "kvt/lang/DExceptionBase.h"
-#include "kvt/lang/DString.h"
+#include "host/Application.h"
+#include "host/CommandLine.h"
+#include "host/EngineSetup.h"
+#include "host/HostMain.h"
+#include "platform/Environment.h"
+#include "platform/FailingAudioDriver.h"
+#include "platform/headless/MessageScript.h"
+
+namespace {
+
+class EmptyApplication final : public Application {
+public:
+    void createMIDlet() override { created_ = true; }
+    bool hasMIDlet() override { return created_; }
+    kvt::lang::DStringPtr getAppProperty(kvt::lang::DStringPtr key) override {
+        (void)key;
+        return nullptr;
+    }
+    void startApp() override {}
+    void pauseApp() override {}
+    void destroyApp(bool unconditional) override { (void)unconditional; }
+    void tick() override {}
+    void onTimer() override {}
+    bool isRunning() override { return true; }
+    void createDisplay(FrogDisplay* screen) override { (void)screen; }
+    HostCanvas* currentCanvas() override { return nullptr; }
+    void releaseMIDletInstance() override {}
+    void releaseMIDlet() override { created_ = false; }
+    void releaseDisplay() override {}
+
+private:
+    bool created_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    using namespace kvt::lang;
-    try {
-        DStringPtr greeting = DStringPtr(u"Mundoro").plusLiteral(u": object runtime ready");
-        std::printf("%s (the playable game is not built yet)\n", greeting->toUtf8().c_str());
-    } catch (DExceptionBase& e) {
-        std::fprintf(stderr, "Mundoro: %s\n", DString(exceptionName(e.code())).toUtf8().c_str());
-        return 1;
+    std::u16string commandLine = joinArguments(argc, argv);
+
+    EngineSetup setup;
+    setup.backend = platform::chooseWindowBackend();
+    platform::MessageScript script;
+    platform::FailingAudioDriver silence;
+    if (setup.backend == platform::WindowBackend::headless) {
+        platform::installAudioDriver(&silence);
+        if (std::optional<std::string> path =
+                platform::environmentValue("MUNDORO_MESSAGE_SCRIPT")) {
+            std::string error;
+            if (!platform::MessageScript::load(*path, &script, &error)) {
+                std::fprintf(stderr, "HOST: message script %s\n", error.c_str());
+                return 1;
+            }
+        }
+        setup.script = &script;
     }
-    return 0;
+    EmptyApplication application;
+    setup.application = &application;
+
+    int result = hostMain(setup, commandLine);
+    platform::installAudioDriver(nullptr);
+    return result;
 }

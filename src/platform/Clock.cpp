@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -26,6 +28,15 @@ uint64_t monotonicMillis() {
 uint64_t clockMillis() {
     ClockSource* source = installedSource.load(std::memory_order_acquire);
     return source != nullptr ? source->nowMillis() : monotonicMillis();
+}
+
+void sleepMillis(uint32_t millis) {
+    ClockSource* source = installedSource.load(std::memory_order_acquire);
+    if (source != nullptr) {
+        source->sleep(millis);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(millis));
 }
 
 ClockSource* installClockSource(ClockSource* source) {

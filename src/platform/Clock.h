@@ -17,6 +17,9 @@ public:
     virtual ~ClockSource() = default;
     // Milliseconds; successive readings must not decrease.
     virtual uint64_t nowMillis() = 0;
+    // Stands in for sleepMillis while the source is installed. By default it returns at
+    // once, so that a test's clock never waits for real time.
+    virtual void sleep(uint32_t millis) { (void)millis; }
 };
 
 // The system's monotonic clock (CLOCK_MONOTONIC) in milliseconds, whatever is installed.
@@ -24,6 +27,10 @@ uint64_t monotonicMillis();
 
 // The clock the game reads: the installed source, else monotonicMillis().
 uint64_t clockMillis();
+
+// Blocks the calling thread for millis milliseconds; while a source is installed, the
+// source's sleep takes the call instead.
+void sleepMillis(uint32_t millis);
 
 // Installs a source (not owned; null returns to the monotonic clock) and
 // returns the one it replaces, so that the caller can put it back.

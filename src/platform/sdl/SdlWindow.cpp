@@ -1,0 +1,180 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// How many queued events one call looks at before it gives up for this pass.
+constexpr int kMaxEventsPerCall = 256;
+
+struct KeyRange {
+    SDL_Keycode first;
+    SDL_Keycode last;
+    uint32_t firstKey;
+};
+
+// Ranges of SDL codes that are consecutive, with the virtual key of the first.
+constexpr KeyRange kKeyRanges[] = {
+    {SDLK_a, SDLK_z, 0x41},     {SDLK_0, SDLK_9, 0x30},       {SDLK_KP_1, SDLK_KP_9, 0x31},
+    {SDLK_F1, SDLK_F12, VK_F1}, {SDLK_F13, SDLK_F24, VK_F13},
+};
+
+struct KeyPair {
+    SDL_Keycode sdl;
+    uint32_t key;
+};
+
+constexpr KeyPair kKeyPairs[] = {
+    {SDLK_KP_0, 0x30},          {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},     {SDLK_DOWN, VK_DOWN},     {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_SPACE, VK_SPACE},
+};
+
+int scaleToFit(int32_t width, int32_t height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return 1;
+    }
+    return std::max(1, std::min(usable.w / width, usable.h / height));
+}
+
+uint32_t clampTo(int32_t value, int32_t size) {
+    return static_cast<uint32_t>(std::clamp(value, 0, size - 1));
+}
+
+}  // namespace
+
+uint32_t sdlKeyToVirtualKey(int32_t keycode) {
+    for (const KeyRange& range : kKeyRanges) {
+        if (keycode >= range.first && keycode <= range.last) {
+            return range.firstKey + static_cast<uint32_t>(keycode - range.first);
+        }
+    }
+    for (const KeyPair& pair : kKeyPairs) {
+        if (keycode == pair.sdl) return pair.key;
+    }
+    return 0;
+}
+
+bool showSdlMessageBox(const std::string& caption, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) ==
+           0;
+}
+
+SdlWindow* SdlWindow::open(const WindowParams& params) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "WINDOW: SDL video unavailable: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    int scale = scaleToFit(params.width, params.height);
+    SDL_Window* window = SDL_CreateWindow(
+        params.title != nullptr ? params.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        params.width * scale, params.height * scale, SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        std::fprintf(stderr, "WINDOW: cannot open a %dx%d window: %s\n", params.width * scale,
+                     params.height * scale, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return new SdlWindow(window, params.width, params.height);
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, int32_t width, int32_t height)
+    : window_(window), width_(width), height_(height) {}
+
+SdlWindow::~SdlWindow() { SdlWindow::destroy(); }
+
+void SdlWindow::destroy() {
+    if (window_ == nullptr) return;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+void SdlWindow::show() {
+    if (window_ == nullptr) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+bool SdlWindow::peekMessage(WindowMessage* message) {
+    if (window_ == nullptr) return false;
+    SDL_Event event;
+    for (int i = 0; i < kMaxEventsPerCall && SDL_PollEvent(&event) == 1; ++i) {
+        if (translate(event, message)) return true;
+    }
+    return false;
+}
+
+bool SdlWindow::waitMessage(WindowMessage* message, uint32_t timeoutMillis) {
+    if (window_ == nullptr) return false;
+    uint64_t deadline = SDL_GetTicks64() + timeoutMillis;
+    SDL_Event event;
+    for (int i = 0; i < kMaxEventsPerCall; ++i) {
+        uint64_t now = SDL_GetTicks64();
+        if (now >= deadline) return false;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now)) != 1) return false;
+        if (translate(event, message)) return true;
+    }
+    return false;
+}
+
+bool SdlWindow::translate(const SDL_Event& event, WindowMessage* message) {
+    switch (event.type) {
+        case SDL_QUIT:
+            *message = WindowMessage{WM_CLOSE, 0, 0};
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !foreground_) {
+                foreground_ = true;
+                *message = WindowMessage{WM_ACTIVATE, WA_ACTIVE, 0};
+                return true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && foreground_) {
+                foreground_ = false;
+                *message = WindowMessage{WM_ACTIVATE, WA_INACTIVE, 0};
+                return true;
+            }
+            return false;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            uint32_t key = sdlKeyToVirtualKey(event.key.keysym.sym);
+            if (key == 0) return false;
+            if (event.type == SDL_KEYDOWN) {
+                uint32_t flags = kKeyRepeatCountOne | (event.key.repeat != 0 ? kKeyWasDown : 0);
+                *message = WindowMessage{WM_KEYDOWN, key, flags};
+            } else {
+                *message =
+                    WindowMessage{WM_KEYUP, key, kKeyRepeatCountOne | kKeyWasDown | kKeyReleasing};
+            }
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT) return false;
+            bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            *message = WindowMessage{
+                down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0,
+                pointerLParam(clampTo(event.button.x, width_), clampTo(event.button.y, height_))};
+            return true;
+        }
+        case SDL_MOUSEMOTION: {
+            uint32_t buttons = (event.motion.state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0;
+            *message = WindowMessage{
+                WM_MOUSEMOVE, buttons,
+                pointerLParam(clampTo(event.motion.x, width_), clampTo(event.motion.y, height_))};
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// The program itself, run headless as a person's session would be replayed.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/InstanceLock.h"
+#include "support/TempDataFolder.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+class MundoroBinaryTest : public testing::Test {
+protected:
+    // Runs the program headless with the script and arguments; its exit status (0 is a
+    // clean exit) and its stderr.
+    int run(const std::string& script, const std::string& arguments, std::string* errors) {
+        std::string errorFile = data.path() + "/stderr.txt";
+        std::string command = "MUNDORO_HEADLESS=1 MUNDORO_DATA_DIR='" + data.path() +
+                              "' MUNDORO_MESSAGE_SCRIPT='" + script + "' '" MUNDORO_BINARY "' " +
+                              arguments + " 2>'" + errorFile + "'";
+        int status = std::system(command.c_str());
+        std::ifstream file(errorFile);
+        std::stringstream text;
+        text << file.rdbuf();
+        *errors = text.str();
+        return status;
+    }
+
+    std::string writeScript(const std::string& text) {
+        std::string path = data.path() + "/script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    testsupport::TempDataFolder data;
+};
+
+TEST_F(MundoroBinaryTest, RunsAScriptedSessionAndExitsCleanly) {
+    std::string errors;
+    EXPECT_EQ(run(MUNDORO_HOST_FIXTURES "/session.script", "", &errors), 0) << errors;
+    EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
+    EXPECT_EQ(run(MUNDORO_HOST_FIXTURES "/session.script", "/nofullscreen /width:480 /height:640",
+                  &errors),
+              0)
+        << errors;
+}
+
+TEST_F(MundoroBinaryTest, ASecondStartQuitsAtOnceWithoutAWord) {
+    std::unique_ptr<platform::InstanceLock> first;
+    ASSERT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &first),
+              platform::InstanceLock::Result::acquired);
+    std::string script = writeScript("wait 20000\n");
+    std::string errors;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(script, "", &errors), 0);
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(10)) << "it did not run the 20 s session";
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(MundoroBinaryTest, ABadScriptIsRefused) {
+    std::string errors;
+    EXPECT_NE(run(writeScript("WM_KEYDOWN 0x25\nWM_BOGUS 1 2\n"), "", &errors), 0);
+    EXPECT_THAT(errors, HasSubstr("line 2: unknown message \"WM_BOGUS\""));
+}
+
+}  // namespace
