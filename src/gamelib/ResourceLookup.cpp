@@ -13,6 +13,11 @@ ResourceLookup::Opener& installedOpener() {
     static ResourceLookup::Opener opener;
     return opener;
 }
+
+ResourceLookup::Sizer& installedSizer() {
+    static ResourceLookup::Sizer sizer;
+    return sizer;
+}
 }  // namespace
 
 kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
@@ -22,6 +27,8 @@ kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
 }
 
 int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
+    const Sizer& sizer = installedSizer();
+    if (sizer) return name.isNull() ? -1 : sizer(std::move(name));
     try {
         kvt::io::DInputStreamPtr stream = open(std::move(name));
         if (stream.isNull()) return -1;
@@ -36,6 +43,10 @@ int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
 
 ResourceLookup::Opener ResourceLookup::setOpener(Opener opener) {
     return std::exchange(installedOpener(), std::move(opener));
+}
+
+ResourceLookup::Sizer ResourceLookup::setSizer(Sizer sizer) {
+    return std::exchange(installedSizer(), std::move(sizer));
 }
 
 }  // namespace gamelib
