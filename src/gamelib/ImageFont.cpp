@@ -1,0 +1,237 @@
+#include "gamelib/ImageFont.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "gamelib/ResourceLookup.h"
+#include "kvt/io/DDataInputStream.h"
+#include "kvt/io/DInputStream.h"
+#include "kvt/lang/DExceptionBase.h"
+#include "kvt/lang/DString.h"
+#include "kvt/lang/DStringArray.h"
+#include "kvt/lang/DStringBuffer.h"
+#include "kvt/lang/DbyteArray2d.h"
+#include "kvt/lang/DintArray2d.h"
+#include "kvt/lcdui/DGraphics.h"
+#include "kvt/lcdui/DImage.h"
+#include "kvt/lcdui/DImageArray.h"
+
+namespace gamelib {
+
+using kvt::lang::DbyteArray;
+using kvt::lang::DbyteArrayPtr;
+using kvt::lang::DExceptionBase;
+using kvt::lang::DintArray;
+using kvt::lang::DintArrayPtr;
+using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
+using kvt::microedition::lcdui::DGraphics;
+using kvt::microedition::lcdui::DImagePtr;
+namespace ExceptionCode = kvt::lang::ExceptionCode;
+
+namespace {
+
+constexpr char16_t kBlank = u' ';
+
+// Pen positions beyond this are far off any surface (at most 4096 pixels a side), and
+// strip offsets (at most 127 glyphs of at most 128 pixels) cannot carry them out of int32.
+constexpr int64_t kDrawableReach = int64_t{1} << 30;
+
+int32_t saturated(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+ImageFont::ImageFont()
+    : pages_(dnew<kvt::microedition::lcdui::DImageArray>(kMaxPages)),
+      offsets_(dnew<kvt::lang::DintArray2d>(kMaxPages)),
+      widths_(dnew<kvt::lang::DbyteArray2d>(kMaxPages)),
+      charsets_(dnew<kvt::lang::DStringArray>(kMaxPages)) {}
+
+ImageFont::~ImageFont() = default;
+
+void ImageFont::load(DStringPtr name) {
+    if (name.isNull()) kvt::lang::throwNullPointer();
+    spacing_ = 0;
+    pageCount_ = 0;
+    pages_ = dnew<kvt::microedition::lcdui::DImageArray>(kMaxPages);
+    offsets_ = dnew<kvt::lang::DintArray2d>(kMaxPages);
+    widths_ = dnew<kvt::lang::DbyteArray2d>(kMaxPages);
+    charsets_ = dnew<kvt::lang::DStringArray>(kMaxPages);
+    for (int32_t page = 0; page < kMaxPages; ++page) {
+        DStringPtr fileName = name.plusLiteral(u"_").plusInt(page);
+        try {
+            DImagePtr picture = ResourceLookup::loadImage(fileName);
+            if (picture.isNull()) continue;
+            pages_->set(page, picture);
+        } catch (DExceptionBase&) {
+            continue;  // the lookup failed: as good as no picture
+        }
+        kvt::io::DInputStreamPtr data;
+        try {
+            data = ResourceLookup::open(fileName);
+            if (data.isNull()) continue;
+            readPage(page, data, fileName);
+            ++pageCount_;
+        } catch (DExceptionBase&) {
+            // Missing, cut short or malformed: the page keeps what it read, uncounted.
+        }
+        if (!data.isNull()) {
+            try {
+                data->close();
+            } catch (DExceptionBase&) {
+            }
+        }
+    }
+}
+
+void ImageFont::readPage(int32_t page, kvt::io::DInputStreamPtr data, DStringPtr fileName) {
+    if (page < 0 || page >= kMaxPages) {
+        kvt::lang::throwException(ExceptionCode::IllegalArgumentException);
+    }
+    offsets_->set(page, nullptr);
+    widths_->set(page, nullptr);
+    charsets_->set(page, DStringPtr(u""));
+    auto input = dnew<kvt::io::DDataInputStream>(std::move(data));
+    const int32_t count = input->readByte();
+    const int32_t pageSpacing = input->readByte();
+    if (pageSpacing != 0) spacing_ = pageSpacing;
+    if (count < 0) malformed(fileName, ("negative glyph count " + std::to_string(count)).c_str());
+
+    DintArrayPtr offsets = dnew<DintArray>(count + 1);
+    DbyteArrayPtr widths = dnew<DbyteArray>(count + 1);
+    offsets_->set(page, offsets);
+    widths_->set(page, widths);
+    auto characters = dnew<kvt::lang::DStringBuffer>();
+    try {
+        for (int32_t glyph = 0; glyph < count; ++glyph) {
+            DStringPtr character;
+            try {
+                character = input->readUTF();
+            } catch (DExceptionBase& e) {
+                rethrowUnlessClass(e, ExceptionCode::UTFDataFormatException);
+                malformed(fileName, ("glyph " + std::to_string(glyph) + ": bad text record").c_str());
+            }
+            if (character->length() != 1) {
+                malformed(fileName, ("glyph " + std::to_string(glyph) + " holds " +
+                                     std::to_string(character->length()) + " characters, not 1")
+                                        .c_str());
+            }
+            const int8_t width = input->readByte();
+            widths->at(glyph) = width;
+            offsets->at(glyph + 1) = offsets->at(glyph) + width;
+            // Only a glyph read whole joins the charset.
+            characters->appendChar(character->charAt(0));
+        }
+    } catch (DExceptionBase&) {
+        charsets_->set(page, characters->toString());
+        throw;
+    }
+    charsets_->set(page, characters->toString());
+}
+
+void ImageFont::malformed(const DStringPtr& fileName, const char* fault) {
+    std::string file = fileName.isNull() ? std::string("(unnamed)") : fileName->toUtf8();
+    std::fprintf(stderr, "FONT: %s: %s\n", file.c_str(), fault);
+    kvt::lang::throwException(ExceptionCode::IOException);
+}
+
+int32_t ImageFont::getHeight() {
+    DImagePtr first = pages_->get(0);
+    if (first.isNull()) kvt::lang::throwNullPointer();
+    return first->getHeight();
+}
+
+bool ImageFont::findGlyph(char16_t character, int32_t& page, int32_t& index) const {
+    for (int32_t p = 0; p < kMaxPages; ++p) {
+        DStringPtr charset = charsets_->get(p);
+        // A glyph is cut from its page's picture: a page without one has no glyphs.
+        if (charset.isNull() || pages_->get(p).isNull()) continue;
+        int32_t at = charset->indexOf(character);
+        if (at >= 0) {
+            page = p;
+            index = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t ImageFont::glyphWidth(int32_t page, int32_t index) const {
+    return widths_->get(page)->at(index);
+}
+
+int32_t ImageFont::blankWidth() const {
+    DStringPtr charset = charsets_->get(0);
+    if (charset.isNull() || charset->length() == 0) return 0;
+    return glyphWidth(0, 0);
+}
+
+int32_t ImageFont::stringWidth(DStringPtr text) {
+    if (text.isNull()) kvt::lang::throwNullPointer();
+    int64_t width = 0;
+    for (char16_t unit : text->units()) {
+        int32_t page = 0;
+        int32_t index = 0;
+        if (unit == kBlank) {
+            width += blankWidth() + spacing_;
+        } else if (findGlyph(unit, page, index)) {
+            width += glyphWidth(page, index) + spacing_;
+        }
+    }
+    return saturated(width);
+}
+
+void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStringPtr text,
+                           int32_t x, int32_t y, int32_t anchor, int32_t alpha) {
+    if (graphics.isNull() || text.isNull()) kvt::lang::throwNullPointer();
+    const int64_t width = stringWidth(text);
+    const int64_t height = getHeight();
+    int64_t x0 = x;
+    if ((anchor & DGraphics::HCENTER) != 0) x0 -= width >> 1;
+    if ((anchor & DGraphics::RIGHT) != 0) x0 -= width;
+    int64_t y0 = y;
+    if ((anchor & DGraphics::BASELINE) != 0) y0 -= height >> 1;
+    if ((anchor & DGraphics::BOTTOM) != 0) y0 -= height;
+
+    const int32_t clipX = graphics->getClipX();
+    const int32_t clipY = graphics->getClipY();
+    const int32_t clipWidth = graphics->getClipWidth();
+    const int32_t clipHeight = graphics->getClipHeight();
+    if (y0 + height <= clipY || y0 >= int64_t{clipY} + clipHeight) return;
+
+    const int32_t blank = blankWidth() + spacing_;
+    for (char16_t unit : text->units()) {
+        if (unit == kBlank) {
+            x0 += blank;
+            continue;
+        }
+        int32_t page = 0;
+        int32_t index = 0;
+        if (!findGlyph(unit, page, index)) continue;
+        const int32_t glyph = glyphWidth(page, index);
+        if (x0 > -kDrawableReach && x0 < kDrawableReach) {
+            DImagePtr picture = pages_->get(page);
+            const int32_t left = static_cast<int32_t>(x0);
+            const int32_t top = static_cast<int32_t>(y0);
+            const int32_t stripLeft = left - offsets_->get(page)->at(index);
+            graphics->clipRect(left, top, glyph, picture->getHeight());
+            if (alpha == 255) {
+                graphics->drawImage(picture, stripLeft, top, DGraphics::TOP | DGraphics::LEFT,
+                                    DGraphics::TRANS_NONE);
+            } else {
+                graphics->drawImageAlpha(picture, stripLeft, top, alpha,
+                                         DGraphics::TOP | DGraphics::LEFT);
+            }
+            graphics->setClip(clipX, clipY, clipWidth, clipHeight);
+        }
+        x0 += glyph + spacing_;
+    }
+}
+
+}  // namespace gamelib

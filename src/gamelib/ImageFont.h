@@ -1,0 +1,102 @@
+#pragma once
+// A bitmap font: glyphs cut from pictures, each picture ("page") a horizontal strip of
+// glyphs of one height with a small data file that lists the strip's characters and widths.
+// A font has up to kMaxPages pages, so that one font can cover several alphabets.
+//
+// Page i of the font named N is the picture N + "_" + i (ResourceLookup::loadImage: png,
+// else jpg) and the data file of the same name without extension (ResourceLookup::open),
+// big-endian:
+//   glyphCount  s8   number of glyphs n (0..127)
+//   spacing     s8   when not 0, the font's spacing (a later page's value replaces it)
+//   n glyphs    { text record holding exactly one character, width s8 }, in strip order
+// The glyphs lie side by side from x = 0 without gaps, each as high as its page's picture.
+//
+// A page without a picture is skipped. A page whose data file is missing, cut short or
+// malformed keeps its picture and the glyphs read whole before the fault, but is not
+// counted. A malformed file (a negative glyph count, a glyph record that is not a text
+// record of exactly one character) also gets one "FONT:" line on stderr naming the file
+// and the fault.
+//
+// Glyph lookup searches every page that has glyphs, in page order, so pages after a
+// missing one are found too; the first page holding the character gives its glyph. The
+// blank (U+0020) is never looked up: it advances by the width of glyph 0 of page 0 (0 when
+// page 0 has none) plus the spacing and draws nothing. A character without a glyph is
+// skipped without advancing.
+//
+// Loaded once, not changed afterwards. User-interface thread only.
+
+#include <cstdint>
+
+#include "gamelib/ImageFont.ptr.h"
+#include "kvt/io/DInputStream.ptr.h"
+#include "kvt/lang/DObject.h"
+#include "kvt/lang/DString.ptr.h"
+#include "kvt/lang/DStringArray.ptr.h"
+#include "kvt/lang/DbyteArray2d.ptr.h"
+#include "kvt/lang/DintArray2d.ptr.h"
+#include "kvt/lcdui/DGraphics.ptr.h"
+#include "kvt/lcdui/DImageArray.ptr.h"
+
+namespace gamelib {
+
+class ImageFont : public kvt::lang::DObject {
+public:
+    static constexpr int32_t kMaxPages = 11;
+
+    // An empty font: no pages, every text 0 wide; load fills it.
+    ImageFont();
+    ~ImageFont() override;
+
+    // Reads pages 0 to 10 of the font named name (for "/menu": /menu_0, /menu_1, ...). Every
+    // failure inside a page is dropped with that page as described above; nothing is
+    // thrown but NullPointerException for a null name.
+    void load(kvt::lang::DStringPtr name);
+    // Reads one page's data file from data into page's tables, setting the font's spacing
+    // from a non-zero spacing byte. The glyphs read whole stay when it throws:
+    // EOFException when the data ends early, IOException (after the "FONT:" line naming
+    // fileName) for a malformed file. The picture, the page count and the stream are left
+    // to the caller. page must be 0..10.
+    void readPage(int32_t page, kvt::io::DInputStreamPtr data, kvt::lang::DStringPtr fileName);
+
+    // The height of page 0's picture; NullPointerException when there is no page 0.
+    int32_t getHeight();
+    // The sum over the text of the blank's advance, or the glyph's width plus the spacing;
+    // characters without a glyph add nothing. 0 for an empty text. NullPointerException for
+    // null.
+    int32_t stringWidth(kvt::lang::DStringPtr text);
+    // Draws the text with its box (stringWidth x getHeight) placed by the font's own anchor
+    // rules: HCENTER takes half the width off x and RIGHT the whole width, both when both
+    // are given; BASELINE takes half the height off y (the text is centred on y) and BOTTOM
+    // the whole height; VCENTER does nothing. Each glyph is drawn from its strip under a
+    // clip narrowed to the glyph, with the picture's colour key; opaquely when alpha is
+    // 255, else mixed by alpha (0..255). A text whose rows all lie outside the graphics'
+    // clip is not drawn. The graphics' clip is the same afterwards.
+    void drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, kvt::lang::DStringPtr text,
+                    int32_t x, int32_t y, int32_t anchor, int32_t alpha);
+
+    // Pixels added after every glyph and every blank.
+    int32_t getSpacing() const { return spacing_; }
+    // The number of pages whose data file was read completely.
+    int32_t getPageCount() const { return pageCount_; }
+
+private:
+    // The page and index of the character's glyph; false when no page holds it.
+    bool findGlyph(char16_t character, int32_t& page, int32_t& index) const;
+    int32_t glyphWidth(int32_t page, int32_t index) const;
+    int32_t blankWidth() const;
+    // The reported fault of a malformed data file: the "FONT:" line, then IOException.
+    [[noreturn]] static void malformed(const kvt::lang::DStringPtr& fileName, const char* fault);
+
+    kvt::microedition::lcdui::DImageArrayPtr pages_;
+    // Per page: the x of each glyph in the strip, glyphCount + 1 entries from 0.
+    kvt::lang::DintArray2dPtr offsets_;
+    // Per page: each glyph's width, glyphCount + 1 entries, the last 0.
+    kvt::lang::DbyteArray2dPtr widths_;
+    // Per page: the characters of the glyphs read whole, in strip order; null or empty for
+    // a page without glyphs.
+    kvt::lang::DStringArrayPtr charsets_;
+    int32_t spacing_ = 0;
+    int32_t pageCount_ = 0;
+};
+
+}  // namespace gamelib
