@@ -78,7 +78,7 @@ public:
     // it is shown; the application is not started again.
     virtual void resume();
     // True when the window is not in front or the engine is inactive.
-    virtual bool isInBackground();
+    bool isInBackground() override;
     virtual void setInstance();
 
     // Runs the program from its window to its shutdown at a screen of width x height.

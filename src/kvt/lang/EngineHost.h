@@ -27,6 +27,9 @@ public:
     // Whether every canvas pixel is shown as 2 x 2 screen pixels; fonts then ask for
     // smaller sizes. False unless the engine says otherwise.
     virtual bool isDoubledPixels() { return false; }
+    // Whether the program's window is behind others or deactivated; the display then shows
+    // nothing. False unless the engine says otherwise.
+    virtual bool isInBackground() { return false; }
 
     // The installed engine, or null. Not owned.
     static EngineHost* current();
