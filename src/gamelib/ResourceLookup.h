@@ -8,6 +8,7 @@
 
 #include "kvt/io/DInputStream.ptr.h"
 #include "kvt/lang/DString.ptr.h"
+#include "kvt/lcdui/DImage.ptr.h"
 
 namespace gamelib {
 
@@ -21,6 +22,10 @@ public:
     // The resource's length in bytes (what its new stream has available), or
     // -1 when it is absent or cannot be opened.
     static int32_t size(kvt::lang::DStringPtr name);
+    // The picture of that base name: the resource name + ".png", else name + ".jpg",
+    // decoded untransformed. Null when neither resource exists or the one found does not
+    // decode; an exception of the opener itself reaches the caller.
+    static kvt::microedition::lcdui::DImagePtr loadImage(kvt::lang::DStringPtr name);
     // Returns the opener it replaces; an empty opener finds nothing.
     static Opener setOpener(Opener opener);
 };
