@@ -166,6 +166,10 @@ DImagePtr DImage::createImage(DStringPtr name, int32_t transform) {
     return loadImageEntry(entry, transform);
 }
 
+DImagePtr DImage::createImage(DInputStreamPtr stream) {
+    return loadImageEntry(std::move(stream), DGraphics::TRANS_NONE);
+}
+
 DImagePtr DImage::createMutableImage(int32_t width, int32_t height) {
     if (width < 0 || height < 0 || width > kFrogMaxSurfaceSide || height > kFrogMaxSurfaceSide) {
         throwException(ExceptionCode::IllegalArgumentException);

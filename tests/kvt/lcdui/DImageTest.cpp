@@ -322,6 +322,18 @@ TEST_F(DImageTest, NullNameThrowsNullPointerException) {
     EXPECT_EQ(thrownCode([] { DImage::createImage(nullptr, 0); }), Code::NullPointerException);
 }
 
+TEST_F(DImageTest, StreamOfPngBytesDecodesUntransformed) {
+    DImagePtr image = DImage::createImage(streamOf(gradientPng(3, 2)));
+    ASSERT_EQ(image->getWidth(), 3);
+    ASSERT_EQ(image->getHeight(), 2);
+    EXPECT_EQ(image->getSurface()->row(1)[2], gradient565(2, 1));
+    EXPECT_EQ(image->getSurface()->getColorKey(), 0xF81F);
+    EXPECT_EQ(thrownCode([] { DImage::createImage(DInputStreamPtr()); }),
+              Code::NullPointerException);
+    EXPECT_EQ(thrownCode([] { DImage::createImage(streamOf(Bytes{'n', 'o'})); }),
+              Code::IOException);
+}
+
 std::string programFolder() {
     return kvt::lang::getProperty(DStringPtr(u"app.fullpath"))->toUtf8();
 }
