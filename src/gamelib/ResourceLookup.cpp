@@ -19,6 +19,11 @@ ResourceLookup::Sizer& installedSizer() {
     static ResourceLookup::Sizer sizer;
     return sizer;
 }
+
+ResourceLookup::ImageLoader& installedImageLoader() {
+    static ResourceLookup::ImageLoader loader;
+    return loader;
+}
 }  // namespace
 
 kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
@@ -44,6 +49,7 @@ int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
 
 kvt::microedition::lcdui::DImagePtr ResourceLookup::loadImage(kvt::lang::DStringPtr name) {
     if (name.isNull()) return nullptr;
+    if (const ImageLoader& loader = installedImageLoader()) return loader(std::move(name));
     kvt::io::DInputStreamPtr stream = open(name.plusLiteral(u".png"));
     if (stream.isNull()) stream = open(name.plusLiteral(u".jpg"));
     if (stream.isNull()) return nullptr;
@@ -63,6 +69,10 @@ ResourceLookup::Opener ResourceLookup::setOpener(Opener opener) {
 
 ResourceLookup::Sizer ResourceLookup::setSizer(Sizer sizer) {
     return std::exchange(installedSizer(), std::move(sizer));
+}
+
+ResourceLookup::ImageLoader ResourceLookup::setImageLoader(ImageLoader loader) {
+    return std::exchange(installedImageLoader(), std::move(loader));
 }
 
 }  // namespace gamelib
