@@ -4,6 +4,7 @@
 // Goals: fill 1.2, opaque blit 1.5, keyed blit 3, alpha blit 8.
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <chrono>
 #include <cstdint>
@@ -66,6 +67,34 @@ void measure(benchmark::State& state, size_t bytes, Draw draw) {
     state.counters["x_memcpy"] = bestDraw / bestCopy;
 }
 
+// As measure, and also against pixman doing the same work on r5g6b5 (x_pixman below 1
+// means ours is faster).
+template <class Draw, class Reference>
+void measureWithPixman(benchmark::State& state, size_t bytes, Draw draw, Reference pixmanDraw) {
+    measure(state, bytes, draw);
+    double bestDraw = std::numeric_limits<double>::infinity();
+    double bestPixman = bestDraw;
+    for (int round = 0; round < 9; ++round) {
+        bestDraw = std::min(bestDraw, batchSeconds(draw));
+        bestPixman = std::min(bestPixman, batchSeconds(pixmanDraw));
+    }
+    state.counters["x_pixman"] = bestDraw / bestPixman;
+}
+
+// A pixman view of a surface's pixels (no copy).
+pixman_image_t* pixmanView(FrogSurface& surface) {
+    return pixman_image_create_bits(PIXMAN_r5g6b5, surface.getWidth(), surface.getHeight(),
+                                    reinterpret_cast<uint32_t*>(surface.row(0)), surface.getPitch());
+}
+
+struct PixmanImage {
+    explicit PixmanImage(pixman_image_t* image) : image(image) {}
+    ~PixmanImage() { pixman_image_unref(image); }
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+    pixman_image_t* image;
+};
+
 // The screen: a back buffer with its drawing context.
 struct Screen {
     Screen(int32_t width, int32_t height) : surface(FrogSurface::create(width, height)) {
@@ -98,13 +127,23 @@ void BM_FillScreen(benchmark::State& state) {
     Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     screen.graphics->setColor(0x336699);
     int32_t w = screen.surface->getWidth(), h = screen.surface->getHeight();
-    measure(state, screen.bytes(), [&] { screen.graphics->fillRect(0, 0, w - 1, h - 1); });
+    PixmanImage target(pixmanView(*screen.surface));
+    const pixman_color_t colour = {0x3333, 0x6666, 0x9999, 0xFFFF};
+    const pixman_rectangle16_t all = {0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)};
+    measureWithPixman(
+        state, screen.bytes(), [&] { screen.graphics->fillRect(0, 0, w - 1, h - 1); },
+        [&] { pixman_image_fill_rectangles(PIXMAN_OP_SRC, target.image, &colour, 1, &all); });
 }
 
 void BM_OpaqueBlit(benchmark::State& state) {
     Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     DImagePtr image = screenImage(screen.surface->getWidth(), screen.surface->getHeight(), 0);
-    measure(state, screen.bytes(), [&] { screen.graphics->drawImageOpaque(image, 0, 0, 0, 0); });
+    PixmanImage target(pixmanView(*screen.surface));
+    PixmanImage source(pixmanView(*image->getSurface()));
+    int32_t w = screen.surface->getWidth(), h = screen.surface->getHeight();
+    measureWithPixman(
+        state, screen.bytes(), [&] { screen.graphics->drawImageOpaque(image, 0, 0, 0, 0); },
+        [&] { pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, target.image, 0, 0, 0, 0, 0, 0, w, h); });
 }
 
 void BM_KeyedBlit(benchmark::State& state) {
@@ -116,7 +155,14 @@ void BM_KeyedBlit(benchmark::State& state) {
 void BM_AlphaBlit128(benchmark::State& state) {
     Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     DImagePtr image = screenImage(screen.surface->getWidth(), screen.surface->getHeight(), 7);
-    measure(state, screen.bytes(), [&] { screen.graphics->drawImageAlpha(image, 0, 0, 128, 0); });
+    PixmanImage target(pixmanView(*screen.surface));
+    PixmanImage source(pixmanView(*image->getSurface()));
+    const pixman_color_t half = {0, 0, 0, 0x8080};
+    PixmanImage mask(pixman_image_create_solid_fill(&half));
+    int32_t w = screen.surface->getWidth(), h = screen.surface->getHeight();
+    measureWithPixman(
+        state, screen.bytes(), [&] { screen.graphics->drawImageAlpha(image, 0, 0, 128, 0); },
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, source.image, mask.image, target.image, 0, 0, 0, 0, 0, 0, w, h); });
 }
 
 // The default platform font, its masks already rendered by a first line.

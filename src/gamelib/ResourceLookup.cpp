@@ -5,6 +5,7 @@
 #include "kvt/io/DInputStream.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
+#include "kvt/lcdui/DImage.h"
 
 namespace gamelib {
 
@@ -32,6 +33,21 @@ int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
         kvt::lang::rethrowUnlessClass(e, kvt::lang::ExceptionCode::Exception);
         return -1;
     }
+}
+
+kvt::microedition::lcdui::DImagePtr ResourceLookup::loadImage(kvt::lang::DStringPtr name) {
+    if (name.isNull()) return nullptr;
+    kvt::io::DInputStreamPtr stream = open(name.plusLiteral(u".png"));
+    if (stream.isNull()) stream = open(name.plusLiteral(u".jpg"));
+    if (stream.isNull()) return nullptr;
+    kvt::microedition::lcdui::DImagePtr image;
+    try {
+        image = kvt::microedition::lcdui::DImage::createImage(stream);
+    } catch (kvt::lang::DExceptionBase& e) {
+        kvt::lang::rethrowUnlessClass(e, kvt::lang::ExceptionCode::Exception);
+    }
+    stream->close();
+    return image;
 }
 
 ResourceLookup::Opener ResourceLookup::setOpener(Opener opener) {

@@ -22,9 +22,9 @@ public:
     // The resource's length in bytes (what its new stream has available), or
     // -1 when it is absent or cannot be opened.
     static int32_t size(kvt::lang::DStringPtr name);
-    // The picture of the base name: the resource name + ".png", else name + ".jpg",
-    // decoded untransformed (ResourceImages.cpp). Null when neither exists or the
-    // first one found does not decode; a failure of the lookup itself passes on.
+    // The picture of that base name: the resource name + ".png", else name + ".jpg",
+    // decoded untransformed. Null when neither resource exists or the one found does not
+    // decode; an exception of the opener itself reaches the caller.
     static kvt::microedition::lcdui::DImagePtr loadImage(kvt::lang::DStringPtr name);
     // Returns the opener it replaces; an empty opener finds nothing.
     static Opener setOpener(Opener opener);

@@ -1,5 +1,8 @@
 #include "kvt/lcdui/DImage.h"
 
+#include "kvt/io/D7zipInputStream.h"
+#include "kvt/io/ProgramFolder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -38,10 +41,7 @@ constexpr size_t kMaxEntryBytes = size_t{64} << 20;
 constexpr int32_t kReadChunk = 64 * 1024;
 
 // The resource archive's entry of that name, or IOException when it has none.
-DInputStreamPtr openArchiveEntry(DStringPtr name) {
-    (void)name;
-    throwException(ExceptionCode::IOException);
-}
+DInputStreamPtr openArchiveEntry(DStringPtr name) { return kvt::io::D7zipInputStream::open(name); }
 
 // "image.path" + name, falling back on the plain name when that entry cannot be opened;
 // the plain name alone when the application has no such prefix.
@@ -140,15 +140,7 @@ DImagePtr adoptDecodedImage(SurfacePtr decoded, int32_t transform) {
     return DImagePtr(new DImage(std::move(surface), true));
 }
 
-std::string imageFilePath(const DString& name) {
-    std::string relative = name.toUtf8();
-    for (char& c : relative) {
-        if (c == '\\') c = '/';
-    }
-    std::string path = kvt::lang::getProperty(DStringPtr(u"app.fullpath"))->toUtf8();
-    if (relative.empty() || relative.front() != '/') path += '/';
-    return path + relative;
-}
+std::string imageFilePath(const DString& name) { return kvt::io::programFilePath(name); }
 
 DImagePtr loadImageEntry(DInputStreamPtr entry, int32_t transform) {
     std::vector<uint8_t> bytes = readToEnd(*entry);
@@ -172,6 +164,10 @@ DImagePtr DImage::createImage(DStringPtr name, int32_t transform) {
     }
     DInputStreamPtr entry = openImageEntry(name);
     return loadImageEntry(entry, transform);
+}
+
+DImagePtr DImage::createImage(DInputStreamPtr stream) {
+    return loadImageEntry(std::move(stream), DGraphics::TRANS_NONE);
 }
 
 DImagePtr DImage::createMutableImage(int32_t width, int32_t height) {

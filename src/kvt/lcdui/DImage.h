@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kvt/io/DInputStream.ptr.h"
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.ptr.h"
 #include "kvt/lcdui/DGraphics.ptr.h"
@@ -26,6 +27,10 @@ public:
     // pixels now; other values load the image as it is. Null name: NullPointerException;
     // no such entry, or bytes the decoders do not take: IOException.
     static DImagePtr createImage(kvt::lang::DStringPtr name, int32_t transform);
+    // The image whose PNG or JPEG bytes the stream holds, read to its end (at most 64 MiB)
+    // and left open for its owner. Null stream: NullPointerException; bytes the decoders do
+    // not take, or too many: IOException.
+    static DImagePtr createImage(kvt::io::DInputStreamPtr stream);
     // A width x height image, every pixel white (0xFFFF). A side below 0 or above the
     // kit's largest surface (4096): IllegalArgumentException.
     static DImagePtr createMutableImage(int32_t width, int32_t height);

@@ -65,7 +65,11 @@ std::optional<std::u16string> stringProperty(const char16_t* key) {
 
 std::string show(const std::optional<std::u16string>& value) {
     if (!value) return "null";
-    return "\"" + kvt::lang::textcodec::utf16ToUtf8(*value) + "\"";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "x" + string.
+    std::string text(1, '"');
+    text += kvt::lang::textcodec::utf16ToUtf8(*value);
+    text += '"';
+    return text;
 }
 
 struct StringCase {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kvt/io/D7zipInputStream.h"
 #include "kvt/io/DByteArrayInputStream.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
@@ -17,6 +18,7 @@
 #include "kvt/lcdui/DImage_local.h"
 #include "kvt/lcdui/LcduiTestUtil.h"
 #include "platform/TestPngEncoder.h"
+#include "support/ProgramScratch.h"
 #include "support/StreamFakes.h"
 #include "support/TestHelpers.h"
 
@@ -320,6 +322,18 @@ TEST_F(DImageTest, NullNameThrowsNullPointerException) {
     EXPECT_EQ(thrownCode([] { DImage::createImage(nullptr, 0); }), Code::NullPointerException);
 }
 
+TEST_F(DImageTest, StreamOfPngBytesDecodesUntransformed) {
+    DImagePtr image = DImage::createImage(streamOf(gradientPng(3, 2)));
+    ASSERT_EQ(image->getWidth(), 3);
+    ASSERT_EQ(image->getHeight(), 2);
+    EXPECT_EQ(image->getSurface()->row(1)[2], gradient565(2, 1));
+    EXPECT_EQ(image->getSurface()->getColorKey(), 0xF81F);
+    EXPECT_EQ(thrownCode([] { DImage::createImage(DInputStreamPtr()); }),
+              Code::NullPointerException);
+    EXPECT_EQ(thrownCode([] { DImage::createImage(streamOf(Bytes{'n', 'o'})); }),
+              Code::IOException);
+}
+
 std::string programFolder() {
     return kvt::lang::getProperty(DStringPtr(u"app.fullpath"))->toUtf8();
 }
@@ -407,6 +421,25 @@ TEST_F(DImageTest, MissingOrUndecodableFileFallsToTheArchive) {
     EXPECT_EQ(thrownCode([&] { DImage::createImage(DString::fromUtf8(name), 0); }),
               Code::IOException)
         << "a file that does not decode, no entry";
+}
+
+TEST_F(DImageTest, ArchiveEntryLoadsAndAFileWinsOverIt) {
+    scratch::ProgramScratch folder;
+    const std::string entryOnly = uniqueName("dimage_entry") + ".png";
+    const std::string both = uniqueName("dimage_both") + ".png";
+    scratch::writeFile(folder.path() / "data" / entryOnly, gradientPng(2, 3));
+    scratch::writeFile(folder.path() / "data" / both, gradientPng(2, 3));
+    ASSERT_TRUE(scratch::packData(folder.path() / "data", folder.path() / "game.dat", entryOnly + " " + both));
+    kvt::io::D7zipInputStream::openArchive(dnew<DString>(std::u16string_view(folder.name("game.dat"))), u"");
+    ProgramFile file(programFolder() + "/" + both, gradientPng(10, 20));
+
+    DImagePtr fromEntry = DImage::createImage(DString::fromUtf8(entryOnly), G::TRANS_NONE);
+    EXPECT_EQ(fromEntry->getWidth(), 2) << "no file: the archive entry is decoded";
+    EXPECT_EQ(fromEntry->getHeight(), 3);
+    DImagePtr fromFile = DImage::createImage(DString::fromUtf8(both), G::TRANS_NONE);
+    EXPECT_EQ(fromFile->getWidth(), 10) << "a file in the program folder wins over the entry";
+    EXPECT_EQ(fromFile->getHeight(), 20);
+    kvt::io::D7zipInputStream::closeArchive();
 }
 
 TEST_F(DImageTest, ImageArrayHoldsImages) {

@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace gamelib {
+class AnimationArray;
+using AnimationArrayPtr = kvt::lang::DPtr<AnimationArray>;
+}  // namespace gamelib

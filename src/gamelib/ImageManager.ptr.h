@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace gamelib {
+class ImageManager;
+using ImageManagerPtr = kvt::lang::DPtr<ImageManager>;
+}  // namespace gamelib
