@@ -6,8 +6,10 @@
 // Driven once per update step by the key flags and pointer state of
 // ScreenCanvas, which update consumes: every press acts once. Desktop keys
 // type too: the letters (virtual keys 0x41-0x5A), the blank (0x20) and the
-// hyphen (0xBD, keypad 0x6D); Backspace (8) deletes. The game reads isDone and
-// getText after each update.
+// hyphen (0xBD, keypad 0x6D); Backspace (8) deletes. The left soft key, Enter
+// (13) and line feed (10) finish a text that is not empty and do nothing to an
+// empty one, though the default key map makes Enter a FIRE key too. The game
+// reads isDone and getText after each update.
 //
 // The grid's shape and extent follow from the charset and the cell size alone,
 // so they hold from init on: keys and taps act before the first paint.

@@ -13,11 +13,13 @@
 #include "kvt/lcdui/LcduiTestUtil.h"
 #include "support/ManualClock.h"
 #include "support/MemoryResources.h"
+#include "support/ScreenModel.h"
 #include "support/TestFonts.h"
 
 using namespace kvt::lang;
 using gamelib::ImageFontArray;
 using gamelib::ScreenCanvas;
+using gamelib::ScreenCanvasPtr;
 using gamelib::VirtualKeyboard;
 using gamelib::VirtualKeyboardPtr;
 
@@ -298,6 +300,88 @@ TEST_F(VirtualKeyboardTest, InitKeepsTheTextWithoutOneAndStartsAgain) {
     keyboard->init(nullptr);
     EXPECT_FALSE(keyboard->isDone());
     EXPECT_EQ(textOf(*keyboard), "ANNA");
+}
+
+// The keyboard behind the real canvas of a 240x320 screen, in the default key map: key
+// codes as the host delivers them go through the queue, one event a step.
+class VirtualKeyboardOnCanvasTest : public screenmodel::ScreenModelTest {
+protected:
+    void SetUp() override {
+        makeDisplay(kScreenWidth, kScreenHeight);
+        canvas = dnew<ScreenCanvas>();
+        ScreenCanvas::Shell shell;
+        shell.canvas = &canvas;
+        replacedShell_ = ScreenCanvas::installShell(shell);
+        ScreenCanvas::clearKeyStates();
+        ScreenCanvas::lastKeyCode = 0;
+        keyboard = dnew<VirtualKeyboard>();
+        keyboard->init(nullptr);
+    }
+    void TearDown() override {
+        ScreenCanvas::installShell(replacedShell_);
+        ScreenCanvas::clearKeyQueue();
+        ScreenCanvas::clearKeyStates();
+        ScreenCanvas::screenGraphics = nullptr;
+        keyboard = nullptr;
+        canvas = nullptr;
+        ScreenModelTest::TearDown();
+    }
+    // One update step as the frame tick runs it: one queued event, then the keyboard.
+    void step() {
+        ScreenCanvas::pollKeyQueue();
+        keyboard->update();
+    }
+    void hostKey(int32_t code) {
+        canvas->keyPressed(code);
+        step();
+        canvas->keyReleased(code);
+        step();
+    }
+
+    testing_support::ManualClock clock{kStart};
+    ScreenCanvasPtr canvas;
+    VirtualKeyboardPtr keyboard;
+
+private:
+    ScreenCanvas::Shell replacedShell_;
+};
+
+TEST_F(VirtualKeyboardOnCanvasTest, HostKeysTypeMoveDeleteAndFinish) {
+    for (int32_t code : {0x41, 0xBD, 0x20, 0x5A, 0x35}) hostKey(code);
+    EXPECT_EQ(textOf(*keyboard), "A- ZA") << "'5' is FIRE: it presses the selected A";
+    hostKey(8);
+    EXPECT_EQ(textOf(*keyboard), "A- Z");
+    hostKey(40);  // VK_DOWN
+    EXPECT_EQ(keyboard->getSelectedIndex(), 6);
+    hostKey(10002);  // Return, as the host translates it: the select key
+    EXPECT_EQ(textOf(*keyboard), "A- ZG");
+    EXPECT_FALSE(keyboard->isDone());
+    hostKey(10000);  // the left soft key (F1)
+    EXPECT_TRUE(keyboard->isDone());
+}
+
+TEST_F(VirtualKeyboardOnCanvasTest, EnterWithNothingTypedPressesNoKey) {
+    ASSERT_EQ(canvas->getGameAction(13), 4) << "Enter is a FIRE key of the default map";
+    hostKey(13);
+    EXPECT_EQ(textOf(*keyboard), "");
+    EXPECT_FALSE(keyboard->isDone());
+    hostKey(0x42);
+    hostKey(13);
+    EXPECT_TRUE(keyboard->isDone());
+    EXPECT_EQ(textOf(*keyboard), "B");
+}
+
+TEST_F(VirtualKeyboardOnCanvasTest, APenTapPressesTheKeyUnderIt) {
+    clock.advance(201);
+    const int32_t x = kKeyboardX + 21 * 3 + 4;  // D
+    const int32_t y = kBoxY + 2;
+    canvas->pointerPressed(x, y);
+    step();
+    canvas->pointerReleased(x, y);
+    step();
+    EXPECT_EQ(textOf(*keyboard), "D");
+    EXPECT_FALSE(ScreenCanvas::pointerDown);
+    EXPECT_FALSE(ScreenCanvas::anyKeyPressed);
 }
 
 // Paints on a 240x320 screen with a font "/game" of 5-pixel glyphs.
