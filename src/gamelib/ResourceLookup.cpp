@@ -14,6 +14,16 @@ ResourceLookup::Opener& installedOpener() {
     static ResourceLookup::Opener opener;
     return opener;
 }
+
+ResourceLookup::Sizer& installedSizer() {
+    static ResourceLookup::Sizer sizer;
+    return sizer;
+}
+
+ResourceLookup::ImageLoader& installedImageLoader() {
+    static ResourceLookup::ImageLoader loader;
+    return loader;
+}
 }  // namespace
 
 kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
@@ -23,6 +33,8 @@ kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
 }
 
 int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
+    const Sizer& sizer = installedSizer();
+    if (sizer) return name.isNull() ? -1 : sizer(std::move(name));
     try {
         kvt::io::DInputStreamPtr stream = open(std::move(name));
         if (stream.isNull()) return -1;
@@ -37,6 +49,7 @@ int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
 
 kvt::microedition::lcdui::DImagePtr ResourceLookup::loadImage(kvt::lang::DStringPtr name) {
     if (name.isNull()) return nullptr;
+    if (const ImageLoader& loader = installedImageLoader()) return loader(std::move(name));
     kvt::io::DInputStreamPtr stream = open(name.plusLiteral(u".png"));
     if (stream.isNull()) stream = open(name.plusLiteral(u".jpg"));
     if (stream.isNull()) return nullptr;
@@ -52,6 +65,14 @@ kvt::microedition::lcdui::DImagePtr ResourceLookup::loadImage(kvt::lang::DString
 
 ResourceLookup::Opener ResourceLookup::setOpener(Opener opener) {
     return std::exchange(installedOpener(), std::move(opener));
+}
+
+ResourceLookup::Sizer ResourceLookup::setSizer(Sizer sizer) {
+    return std::exchange(installedSizer(), std::move(sizer));
+}
+
+ResourceLookup::ImageLoader ResourceLookup::setImageLoader(ImageLoader loader) {
+    return std::exchange(installedImageLoader(), std::move(loader));
 }
 
 }  // namespace gamelib

@@ -9,11 +9,16 @@
 //                               platform/headless/MessageScript.h; the session ends when
 //                               the script does (without one, at once)
 //   MUNDORO_DATA_DIR            the user's data folder (platform/DataFolder.h)
+//   MUNDORO_FRAME_DUMP=folder   headless only: every frame that differs from the one before
+//                               is also written there as a PNG (see
+//                               platform/headless/FrogHeadlessDisplay.h)
 // Command line: "/nofullscreen /width:480 /height:640" picks a screen size other than
 // the 240x320 the game's data is made for.
 //
-// The game itself is not assembled yet: until the game library provides the application,
-// the program runs an application that shows nothing and runs until the window closes.
+// The application is the game library's (gamelib::GameLib), over the resource archive
+// game.dat beside the program; the sound players give the host its speaker. The game
+// itself is not assembled yet: after the logo the program shows its last frame until the
+// window closes.
 
 #include <cstdio>
 #include <optional>
@@ -23,37 +28,11 @@
 #include "host/CommandLine.h"
 #include "host/EngineSetup.h"
 #include "host/HostMain.h"
+#include "host/MIDletApplication.h"
+#include "host/PlayerSoundOutput.h"
 #include "platform/Environment.h"
 #include "platform/FailingAudioDriver.h"
 #include "platform/headless/MessageScript.h"
-
-namespace {
-
-class EmptyApplication final : public Application {
-public:
-    void createMIDlet() override { created_ = true; }
-    bool hasMIDlet() override { return created_; }
-    kvt::lang::DStringPtr getAppProperty(kvt::lang::DStringPtr key) override {
-        (void)key;
-        return nullptr;
-    }
-    void startApp() override {}
-    void pauseApp() override {}
-    void destroyApp(bool unconditional) override { (void)unconditional; }
-    void tick() override {}
-    void onTimer() override {}
-    bool isRunning() override { return true; }
-    void createDisplay(FrogDisplay* screen) override { (void)screen; }
-    HostCanvas* currentCanvas() override { return nullptr; }
-    void releaseMIDletInstance() override {}
-    void releaseMIDlet() override { created_ = false; }
-    void releaseDisplay() override {}
-
-private:
-    bool created_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::u16string commandLine = joinArguments(argc, argv);
@@ -74,8 +53,10 @@ int main(int argc, char** argv) {
         }
         setup.script = &script;
     }
-    EmptyApplication application;
+    MIDletApplication application;
     setup.application = &application;
+    PlayerSoundOutput sound;
+    setup.sound = &sound;
 
     int result = hostMain(setup, commandLine);
     platform::installAudioDriver(nullptr);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,10 +22,11 @@ class MundoroBinaryTest : public testing::Test {
 protected:
     // Runs the program headless with the script and arguments; its exit status (0 is a
     // clean exit) and its stderr.
-    int run(const std::string& script, const std::string& arguments, std::string* errors) {
+    int run(const std::string& script, const std::string& arguments, std::string* errors,
+            const std::string& binary = MUNDORO_BINARY) {
         std::string errorFile = data.path() + "/stderr.txt";
         std::string command = "MUNDORO_HEADLESS=1 MUNDORO_DATA_DIR='" + data.path() +
-                              "' MUNDORO_MESSAGE_SCRIPT='" + script + "' '" MUNDORO_BINARY "' " +
+                              "' MUNDORO_MESSAGE_SCRIPT='" + script + "' '" + binary + "' " +
                               arguments + " 2>'" + errorFile + "'";
         int status = std::system(command.c_str());
         std::ifstream file(errorFile);
@@ -64,6 +66,31 @@ TEST_F(MundoroBinaryTest, ASecondStartQuitsAtOnceWithoutAWord) {
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::seconds(10)) << "it did not run the 20 s session";
     EXPECT_EQ(errors, "");
+}
+
+TEST_F(MundoroBinaryTest, WithoutItsArchiveTheProgramQuitsSilently) {
+    // The program alone in a folder: no game.dat beside it.
+    const std::filesystem::path alone = std::filesystem::path(data.path()) / "alone" / "mundoro";
+    std::filesystem::create_directories(alone.parent_path());
+    std::filesystem::copy_file(MUNDORO_BINARY, alone);
+    std::string script = writeScript("wait 20000\n");
+    std::string errors;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(script, "", &errors, alone.string()), 0) << errors;
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(10)) << "it ended at once, not with the session";
+    EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
+}
+
+TEST_F(MundoroBinaryTest, AnUnsupportedSizeShowsItsMessageThenQuits) {
+    std::string script = writeScript("wait 20000\n");
+    std::string errors;
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(script, "/nofullscreen /width:300 /height:300", &errors), 0) << errors;
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::seconds(2)) << "the message stays up two seconds";
+    EXPECT_LT(took, std::chrono::seconds(12)) << "then the program ends, before the session";
+    EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
 }
 
 TEST_F(MundoroBinaryTest, ABadScriptIsRefused) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
 
+#include "platform/Environment.h"
 #include "platform/FrogLog.h"
 #include "platform/headless/FrogPngWriter.h"
 
@@ -16,15 +20,28 @@ FrogHeadlessDisplay* FrogHeadlessDisplay::open(const FrogDisplayParams& params) 
 }
 
 FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width, int32_t height)
-    : FrogDisplay(backBuffer), width_(width), height_(height) {}
+    : FrogDisplay(backBuffer), width_(width), height_(height) {
+    if (std::optional<std::string> folder = platform::environmentValue("MUNDORO_FRAME_DUMP")) {
+        dumpFolder_ = *folder;
+    }
+}
 
 void FrogHeadlessDisplay::present(const FrogSurface& frame) {
+    bool changed = lastFrame_.empty();
     lastFrame_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     for (int32_t y = 0; y < height_; ++y) {
         const uint16_t* row = frame.row(y);
-        std::copy(row, row + width_, lastFrame_.begin() + static_cast<std::ptrdiff_t>(y) * width_);
+        auto into = lastFrame_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        if (!changed && !std::equal(row, row + width_, into)) changed = true;
+        std::copy(row, row + width_, into);
     }
     ++frameCount_;
+    if (changed && !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06llu.png",
+                      static_cast<unsigned long long>(frameCount_));
+        if (writeFramePng((dumpFolder_ + name).c_str())) ++dumpedFrames_;
+    }
 }
 
 bool FrogHeadlessDisplay::writeFramePng(const char* path) const {

@@ -3,14 +3,22 @@
 // scale, or wait for anything. update copies the back buffer into the last frame and counts
 // it, so that a test can read what the game showed and save it as a PNG. The last frame
 // stays readable after destroy, so a test can look at it once the game has shut down.
+//
+// With MUNDORO_FRAME_DUMP set to a folder that exists, every frame that differs from the one
+// shown before it is also written there as frame-<count>.png (count: the frame's number,
+// from 1, six digits), at most kMaxDumpedFrames of them, so that a test of the whole
+// program can look at what it showed.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/FrogDisplay.h"
 
 class FrogHeadlessDisplay final : public FrogDisplay {
 public:
+    static constexpr uint64_t kMaxDumpedFrames = 64;
+
     // params.width and params.height were checked by FrogDisplay::create; null when memory
     // runs out.
     static FrogHeadlessDisplay* open(const FrogDisplayParams& params);
@@ -38,4 +46,6 @@ private:
     int32_t height_;
     uint64_t frameCount_ = 0;
     std::vector<uint16_t> lastFrame_;
+    std::string dumpFolder_;  // empty: frames are not written
+    uint64_t dumpedFrames_ = 0;
 };

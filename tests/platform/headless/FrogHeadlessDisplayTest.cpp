@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -100,4 +102,31 @@ TEST(FrogHeadlessDisplayTest, FramePngDecodesBackToTheSamePixels) {
 
     EXPECT_FALSE(display->writeFramePng(dir.file("no/such/folder.png").c_str()));
     EXPECT_FALSE(display->writeFramePng(nullptr));
+}
+
+TEST(FrogHeadlessDisplayTest, DumpFolderGetsEachChangedFrameOnce) {
+    TempDir dir;
+    std::string folder = dir.file("");
+    ASSERT_EQ(setenv("MUNDORO_FRAME_DUMP", folder.c_str(), 1), 0);
+    std::unique_ptr<FrogHeadlessDisplay> display = openHeadless(4, 3);
+    unsetenv("MUNDORO_FRAME_DUMP");
+    ASSERT_NE(display, nullptr);
+
+    display->clear(0xFFFF);
+    display->update();  // 1: the first frame is written
+    display->update();  // 2: the same again is not
+    display->setPixel(1, 1, 0x0000);
+    display->update();  // 3: changed
+    display->update();  // 4: same
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000003.png"}));
+
+    SurfacePtr third(frogLoadImageFile(dir.file("frame-000003.png").c_str()));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(pixelsOf(*third), display->lastFrame()) << "the dumped frame is the one shown";
 }
