@@ -12,9 +12,9 @@
 // What the back ends make of the desktop's events:
 // - keys: WM_KEYDOWN / WM_KEYUP with a virtual key in wParam (letters 0x41-0x5A, digits
 //   and keypad digits 0x30-0x39, arrows 0x25-0x28, Return 0x0D, Escape 0x1B, Backspace
-//   0x08, Space 0x20, F1-F24 0x70-0x87; other keys make no message). lParam: repeat count 1,
-//   bit 30 set when the key was already down (auto-repeat, and on every key-up), bit 31 set
-//   on a key-up.
+//   0x08, Space 0x20, F1-F24 0x70-0x87, the minus key 0xBD and keypad minus 0x6D; other
+//   keys make no message). lParam: repeat count 1, bit 30 set when the key was already
+//   down (auto-repeat, and on every key-up), bit 31 set on a key-up.
 // - the left mouse button is the pen: WM_LBUTTONDOWN, WM_LBUTTONUP, and WM_MOUSEMOVE with
 //   MK_LBUTTON in wParam while it is held (0 otherwise); lParam holds x in its low 16 bits
 //   and y in its high 16 bits, in back-buffer pixels, inside the back buffer.
@@ -69,6 +69,7 @@ inline constexpr uint32_t VK_RIGHT = 0x27;
 inline constexpr uint32_t VK_DOWN = 0x28;
 inline constexpr uint32_t VK_LWIN = 0x5B;
 inline constexpr uint32_t VK_RWIN = 0x5C;
+inline constexpr uint32_t VK_SUBTRACT = 0x6D;
 inline constexpr uint32_t VK_F1 = 0x70;
 inline constexpr uint32_t VK_F2 = 0x71;
 inline constexpr uint32_t VK_F3 = 0x72;
@@ -77,6 +78,7 @@ inline constexpr uint32_t VK_F8 = 0x77;
 inline constexpr uint32_t VK_F9 = 0x78;
 inline constexpr uint32_t VK_F13 = 0x7C;
 inline constexpr uint32_t VK_F24 = 0x87;
+inline constexpr uint32_t VK_OEM_MINUS = 0xBD;
 
 struct WindowMessage {
     uint32_t id = WM_NULL;

@@ -24,8 +24,9 @@ TEST(SdlKeyTest, SdlKeysBecomeVirtualKeys) {
         {SDLK_KP_9, 0x39},      {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},
         {SDLK_DOWN, 0x28},      {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_ESCAPE, 0x1B},
         {SDLK_BACKSPACE, 0x08}, {SDLK_SPACE, 0x20},  {SDLK_F1, 0x70},       {SDLK_F12, 0x7B},
-        {SDLK_F13, 0x7C},       {SDLK_F24, 0x87},    {SDLK_TAB, 0},         {SDLK_LSHIFT, 0},
-        {SDLK_KP_PLUS, 0},      {SDLK_DELETE, 0},    {SDLK_UNKNOWN, 0},
+        {SDLK_F13, 0x7C},       {SDLK_F24, 0x87},    {SDLK_MINUS, 0xBD},    {SDLK_KP_MINUS, 0x6D},
+        {SDLK_TAB, 0},          {SDLK_LSHIFT, 0},    {SDLK_KP_PLUS, 0},     {SDLK_DELETE, 0},
+        {SDLK_UNKNOWN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sdl));
