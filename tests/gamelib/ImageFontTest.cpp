@@ -35,6 +35,8 @@ namespace Code = kvt::lang::ExceptionCode;
 
 namespace {
 
+using lcduitest::pngOf;
+
 struct Glyph {
     std::string record;  // the text record's bytes (modified UTF-8)
     int width;
@@ -45,24 +47,6 @@ struct Page {
     std::vector<Glyph> glyphs;
     int spacing = 0;
 };
-
-// A PNG whose pixels decode to exactly the legend's RGB565 values.
-std::string pngOf(const Picture& rows) {
-    testpng::Image image;
-    image.width = static_cast<uint32_t>(rows.at(0).size());
-    image.height = static_cast<uint32_t>(rows.size());
-    image.colorType = testpng::rgb;
-    for (const std::string& row : rows) {
-        for (char letter : row) {
-            uint16_t pixel = lcduitest::pixelOf(letter);
-            image.samples.push_back((pixel >> 11) << 3);
-            image.samples.push_back(((pixel >> 5) & 0x3F) << 2);
-            image.samples.push_back((pixel & 0x1F) << 3);
-        }
-    }
-    std::vector<uint8_t> bytes = testpng::encode(image);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::string dataOf(const Page& page) {
     std::string data;

@@ -23,6 +23,8 @@
 
 namespace {
 
+using lcduitest::pngOf;
+
 using gamelib::ScreenCanvas;
 using gamelib::ScreenCanvasPtr;
 using kvt::lang::dnew;
@@ -365,24 +367,6 @@ TEST_F(ScreenCanvasTest, ANewSizeRenewsTheScreenAndEmptiesTheQueue) {
     EXPECT_FALSE(ScreenCanvas::pointerDown);
     EXPECT_FALSE(ScreenCanvas::anyKeyPressed);
     EXPECT_EQ(ScreenCanvas::keyQueueRead, -1);
-}
-
-// A PNG whose pixels decode to exactly the legend's RGB565 values.
-std::string pngOf(const Picture& rows) {
-    testpng::Image image;
-    image.width = static_cast<uint32_t>(rows.at(0).size());
-    image.height = static_cast<uint32_t>(rows.size());
-    image.colorType = testpng::rgb;
-    for (const std::string& row : rows) {
-        for (char letter : row) {
-            uint16_t pixel = lcduitest::pixelOf(letter);
-            image.samples.push_back((pixel >> 11) << 3);
-            image.samples.push_back(((pixel >> 5) & 0x3F) << 2);
-            image.samples.push_back((pixel & 0x1F) << 3);
-        }
-    }
-    std::vector<uint8_t> bytes = testpng::encode(image);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 // The menu font: two rows high, glyphs 'a' to 'd' one pixel wide in their own colours;

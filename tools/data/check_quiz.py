@@ -80,22 +80,6 @@ def read_points(tree, faults):
     return questions
 
 
-def max_points(t):
-    best = 0
-    for right in range(8):
-        for almost in range(8 - right):
-            for seg in range(8 - right - almost):
-                points = (right * (t["POINTS1"] + t["POINTS2"])
-                          + almost * (t["POINTS1"] + t["POINTS2"] // 2) + seg * t["POINTS1"])
-                bonus = t["BONUS1"] if seg == 7 else 0
-                if right == 7:
-                    bonus = t["BONUS3"]
-                elif right == 6:
-                    bonus = t["BONUS2"]
-                best = max(best, points + bonus)
-    return best
-
-
 def _utf_table(tree, name, faults, prefixes=()):
     try:
         table, _ = gamefiles.load_table(tree, name, True, list(prefixes))
@@ -124,7 +108,7 @@ def check_tours(tree, faults):
         if not 1 <= values["THINKING_TIME"] <= MAX_THINKING_TIME:
             faults.append(f"{name}: {t}_THINKING_TIME is {values['THINKING_TIME']}, not "
                           f"1..{MAX_THINKING_TIME} seconds")
-        most = max_points(values)
+        most = gamefiles.max_points(values)
         if values["MAX_POINTS"] != most:
             faults.append(f"{name}: {t}_MAX_POINTS is {values['MAX_POINTS']}, but a level "
                           f"can give at most {most}")

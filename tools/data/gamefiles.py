@@ -210,3 +210,20 @@ def integer(table, key):
     if value is None or not INTEGER.match(value):
         return None
     return int(value)
+
+
+def max_points(t):
+    """The most a level can give: the best of every outcome of its seven questions."""
+    best = 0
+    for right in range(8):
+        for almost in range(8 - right):
+            for seg in range(8 - right - almost):
+                points = (right * (t["POINTS1"] + t["POINTS2"])
+                          + almost * (t["POINTS1"] + t["POINTS2"] // 2) + seg * t["POINTS1"])
+                bonus = t["BONUS1"] if seg == 7 else 0
+                if right == 7:
+                    bonus = t["BONUS3"]
+                elif right == 6:
+                    bonus = t["BONUS2"]
+                best = max(best, points + bonus)
+    return best

@@ -24,8 +24,8 @@ import tables  # noqa: E402
 
 def _load_driver():
     loader = importlib.machinery.SourceFileLoader("check_driver", os.path.join(HERE, "check"))
-    spec = importlib.util.spec_from_loader("check_driver", loader)
-    module = importlib.util.module_from_spec(spec)
+    driver_spec = importlib.util.spec_from_loader("check_driver", loader)
+    module = importlib.util.module_from_spec(driver_spec)
     loader.exec_module(module)
     return module
 

@@ -13,6 +13,7 @@
 #include "kvt/lcdui/DImage.h"
 #include "kvt/util/DHashtable.h"
 #include "platform/FrogSurface.h"
+#include "platform/TestPngEncoder.h"
 
 namespace lcduitest {
 
@@ -53,6 +54,24 @@ inline char letterOf(uint16_t pixel) {
         if (entry.pixel == pixel) return entry.letter;
     }
     return '?';
+}
+
+// A PNG whose pixels decode to exactly the legend's RGB565 values.
+inline std::string pngOf(const Picture& rows) {
+    testpng::Image image;
+    image.width = static_cast<uint32_t>(rows.at(0).size());
+    image.height = static_cast<uint32_t>(rows.size());
+    image.colorType = testpng::rgb;
+    for (const std::string& row : rows) {
+        for (char letter : row) {
+            uint16_t pixel = pixelOf(letter);
+            image.samples.push_back((pixel >> 11) << 3);
+            image.samples.push_back(((pixel >> 5) & 0x3F) << 2);
+            image.samples.push_back((pixel & 0x1F) << 3);
+        }
+    }
+    std::vector<uint8_t> bytes = testpng::encode(image);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 inline Picture pictureOf(const FrogSurface& surface) {
