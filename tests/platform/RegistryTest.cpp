@@ -13,6 +13,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "support/TempDataFolder.h"
 
 using namespace platform;
 
@@ -48,18 +49,7 @@ private:
 // Every test gets a fresh data folder; the real home folder is never touched.
 class RegistryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mundoro-reg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        temp_ = pattern;
-        dataEnv_ = std::make_unique<ScopedEnv>("MUNDORO_DATA_DIR", temp_.c_str());
-    }
-    void TearDown() override {
-        dataEnv_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(temp_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(temp_.empty()) << "no temporary data folder"; }
 
     RegKey create(const std::u16string& path) {
         RegKey key = nullptr;
@@ -67,8 +57,8 @@ protected:
         return key;
     }
 
-    std::string temp_;
-    std::unique_ptr<ScopedEnv> dataEnv_;
+    testsupport::TempDataFolder folder_;
+    const std::string& temp_ = folder_.path();
 };
 
 // Opens a key for the length of a scope.

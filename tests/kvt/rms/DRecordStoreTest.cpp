@@ -14,6 +14,7 @@
 #include "kvt/lang/EngineHost.h"
 #include "kvt/rms/DRecordStore.h"
 #include "platform/Registry.h"
+#include "support/TempDataFolder.h"
 #include "support/TestHelpers.h"
 
 using kvt::lang::DbyteArray;
@@ -55,24 +56,10 @@ protected:
     static constexpr const char16_t* kKey = u"Software\\Quillmarch\\Mundoro\\scores";
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mundoro-rms-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        temp_ = pattern;
-        const char* old = std::getenv("MUNDORO_DATA_DIR");
-        if (old != nullptr) oldDataDir_ = std::make_unique<std::string>(old);
-        setenv("MUNDORO_DATA_DIR", temp_.c_str(), 1);
+        ASSERT_FALSE(folder_.path().empty()) << "no temporary data folder";
         replacedHost_ = EngineHost::install(&host_);
     }
-    void TearDown() override {
-        EngineHost::install(replacedHost_);
-        if (oldDataDir_)
-            setenv("MUNDORO_DATA_DIR", oldDataDir_->c_str(), 1);
-        else
-            unsetenv("MUNDORO_DATA_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(temp_, ignored);
-    }
+    void TearDown() override { EngineHost::install(replacedHost_); }
 
     // The store's values as the registry holds them.
     static Values valuesAt(const std::u16string& path) {
@@ -108,11 +95,10 @@ protected:
     }
 
     FakeHost host_;
-    std::string temp_;
+    testsupport::TempDataFolder folder_;
 
 private:
     EngineHost* replacedHost_ = nullptr;
-    std::unique_ptr<std::string> oldDataDir_;
 };
 
 }  // namespace
