@@ -84,7 +84,8 @@ void measureWithPixman(benchmark::State& state, size_t bytes, Draw draw, Referen
 // A pixman view of a surface's pixels (no copy).
 pixman_image_t* pixmanView(FrogSurface& surface) {
     return pixman_image_create_bits(PIXMAN_r5g6b5, surface.getWidth(), surface.getHeight(),
-                                    reinterpret_cast<uint32_t*>(surface.row(0)), surface.getPitch());
+                                    reinterpret_cast<uint32_t*>(surface.row(0)),
+                                    surface.getPitch());
 }
 
 struct PixmanImage {
@@ -143,7 +144,10 @@ void BM_OpaqueBlit(benchmark::State& state) {
     int32_t w = screen.surface->getWidth(), h = screen.surface->getHeight();
     measureWithPixman(
         state, screen.bytes(), [&] { screen.graphics->drawImageOpaque(image, 0, 0, 0, 0); },
-        [&] { pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, target.image, 0, 0, 0, 0, 0, 0, w, h); });
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, target.image, 0, 0, 0, 0,
+                                     0, 0, w, h);
+        });
 }
 
 void BM_KeyedBlit(benchmark::State& state) {
@@ -162,7 +166,10 @@ void BM_AlphaBlit128(benchmark::State& state) {
     int32_t w = screen.surface->getWidth(), h = screen.surface->getHeight();
     measureWithPixman(
         state, screen.bytes(), [&] { screen.graphics->drawImageAlpha(image, 0, 0, 128, 0); },
-        [&] { pixman_image_composite32(PIXMAN_OP_OVER, source.image, mask.image, target.image, 0, 0, 0, 0, 0, 0, w, h); });
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_OVER, source.image, mask.image, target.image, 0, 0,
+                                     0, 0, 0, 0, w, h);
+        });
 }
 
 // The default platform font, its masks already rendered by a first line.

@@ -18,7 +18,8 @@ using namespace kvt::lang;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool folderReady = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mundoro-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mundoro-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) abort();
         setenv("MUNDORO_DATA_DIR", pattern.c_str(), 1);
         setenv("MUNDORO_SCORE_SERVER", "scores.example.org", 1);
@@ -30,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto store = kvt::microedition::rms::DRecordStore::openRecordStore(storeName, true);
         DbyteArrayPtr record = dnew<DbyteArray>(static_cast<int32_t>(size));
         if (size != 0) std::memcpy(record->data(), data, size);
-        if (store->getNumRecords() > 0) store->setRecord(1, record, 0, record->length());
-        else store->addRecord(record, 0, record->length());
+        if (store->getNumRecords() > 0)
+            store->setRecord(1, record, 0, record->length());
+        else
+            store->addRecord(record, 0, record->length());
     }
     auto table = dnew<voyalis::HiscoreTable>();
     table->init(storeName, 10, DStringPtr(u"NONAME"), 27, DStringPtr(u"voyal_1"));

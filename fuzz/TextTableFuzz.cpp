@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every name opens the same bytes, so any include line includes the input itself.
     auto previous = gamelib::ResourceLookup::setOpener([&](DStringPtr) -> kvt::io::DInputStreamPtr {
         DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(bytes.size()));
-        for (size_t i = 0; i < bytes.size(); ++i) array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            array->at(static_cast<int32_t>(i)) = static_cast<int8_t>(bytes[i]);
         return dnew<kvt::io::DByteArrayInputStream>(array);
     });
     {

@@ -364,8 +364,7 @@ void GameLib::startApp() {
         g->setClip(0, 0, width, height);
         g->fillRect(0, 0, width, height);
         if (!logo.isNull()) {
-            g->drawImage(logo, width >> 1, height >> 1, DGraphics::HCENTER | DGraphics::VCENTER,
-                         0);
+            g->drawImage(logo, width >> 1, height >> 1, DGraphics::HCENTER | DGraphics::VCENTER, 0);
         }
         g->setColor(0);
         g->drawString(getVersion(), 0, 0, 0);

@@ -115,7 +115,8 @@ void ImageFont::readPage(int32_t page, kvt::io::DInputStreamPtr data, DStringPtr
                 character = input->readUTF();
             } catch (DExceptionBase& e) {
                 rethrowUnlessClass(e, ExceptionCode::UTFDataFormatException);
-                malformed(fileName, ("glyph " + std::to_string(glyph) + ": bad text record").c_str());
+                malformed(fileName,
+                          ("glyph " + std::to_string(glyph) + ": bad text record").c_str());
             }
             if (character->length() != 1) {
                 malformed(fileName, ("glyph " + std::to_string(glyph) + " holds " +

@@ -183,8 +183,7 @@ void ScreenCanvas::pollKeyQueue() {
 }
 
 bool ScreenCanvas::followHiddenSequence(int32_t keyCode) {
-    if (installedShell.hiddenKeySequence == nullptr ||
-        installedShell.hiddenKeySequence->isNull()) {
+    if (installedShell.hiddenKeySequence == nullptr || installedShell.hiddenKeySequence->isNull()) {
         return false;
     }
     kvt::lang::DintArray& table = **installedShell.hiddenKeySequence;
@@ -304,9 +303,8 @@ void ScreenCanvas::drawString(DGraphicsPtr graphics, DStringPtr text, int32_t x,
     currentImageFont()->drawString(std::move(graphics), std::move(text), x, y, anchor, alpha);
 }
 
-void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int32_t x,
-                                     int32_t y, int32_t width, int32_t height, int32_t anchor,
-                                     int32_t alpha) {
+void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int32_t x, int32_t y,
+                                     int32_t width, int32_t height, int32_t anchor, int32_t alpha) {
     const int64_t lineHeight = getFontHeight();
     const int32_t cx = coordinate(int64_t{x} + halfDown(width));
     if (stringWidth(text) <= width) {
@@ -318,9 +316,8 @@ void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int
     int64_t lineY = y;
     // Every line takes at least one character off the rest, so the text's length bounds
     // the lines.
-    for (int32_t lines = 0; lines <= text->length() && rest->length() > 0 &&
-                            stringWidth(rest) > width;
-         ++lines) {
+    for (int32_t lines = 0;
+         lines <= text->length() && rest->length() > 0 && stringWidth(rest) > width; ++lines) {
         // Cut at the last blank, again and again, until the part before the cut fits; when
         // no blank is left the part is the first word, which fits on no line.
         DStringPtr line = rest;

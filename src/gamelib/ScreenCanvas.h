@@ -121,8 +121,8 @@ public:
     // top, the last line holding the rest; the height is then not used. A word wider than
     // the rectangle takes a line of its own, cut to the rectangle's columns.
     static void drawStringWrapped(kvt::microedition::lcdui::DGraphicsPtr graphics,
-                                  kvt::lang::DStringPtr text, int32_t x, int32_t y,
-                                  int32_t width, int32_t height, int32_t anchor, int32_t alpha);
+                                  kvt::lang::DStringPtr text, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, int32_t anchor, int32_t alpha);
 
     // The screen.
     static int32_t screenWidth;

@@ -14,8 +14,8 @@ namespace gamelib {
 using kvt::io::DDataInputStream;
 using kvt::io::DDataInputStreamPtr;
 using kvt::lang::DExceptionBase;
-using kvt::lang::DStringPtr;
 using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
 namespace {
@@ -30,7 +30,9 @@ bool isIncludeDirective(const DStringPtr& text) {
 }
 
 // One unit for a byte, widened as a signed value: 0xE9 gives U+FFE9.
-char16_t unitOfByte(int8_t b) { return static_cast<char16_t>(static_cast<uint16_t>(static_cast<int16_t>(b))); }
+char16_t unitOfByte(int8_t b) {
+    return static_cast<char16_t>(static_cast<uint16_t>(static_cast<int16_t>(b)));
+}
 
 DDataInputStreamPtr openTable(const DStringPtr& name) {
     kvt::io::DInputStreamPtr stream = ResourceLookup::open(name);
@@ -42,7 +44,9 @@ DDataInputStreamPtr openTable(const DStringPtr& name) {
 
 StringManager::StringManager() : table_(newTable()) {}
 
-void StringManager::load(DStringPtr name, bool utf, bool reset) { loadInto(std::move(name), utf, reset, 0); }
+void StringManager::load(DStringPtr name, bool utf, bool reset) {
+    loadInto(std::move(name), utf, reset, 0);
+}
 
 void StringManager::loadInto(DStringPtr name, bool utf, bool reset, int depth) {
     DDataInputStreamPtr input = openTable(name);

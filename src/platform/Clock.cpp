@@ -19,8 +19,8 @@ uint64_t monotonicMillis() {
     if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
         return lastMonotonicReading.load(std::memory_order_relaxed);
     }
-    uint64_t millis = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                      static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    uint64_t millis =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     lastMonotonicReading.store(millis, std::memory_order_relaxed);
     return millis;
 }

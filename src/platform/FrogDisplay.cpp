@@ -11,10 +11,10 @@ FrogDisplay* FrogDisplay::create(void* window, const FrogDisplayParams& params) 
         return nullptr;
     }
     switch (params.backend) {
-    case FrogDisplayBackend::headless:
-        return FrogHeadlessDisplay::open(params);
-    case FrogDisplayBackend::sdl:
-        return FrogSdlDisplay::open(static_cast<SDL_Window*>(window), params);
+        case FrogDisplayBackend::headless:
+            return FrogHeadlessDisplay::open(params);
+        case FrogDisplayBackend::sdl:
+            return FrogSdlDisplay::open(static_cast<SDL_Window*>(window), params);
     }
     frogLog("DISPLAY", "unknown back end");
     return nullptr;

@@ -20,7 +20,7 @@ inline constexpr int32_t kFrogDefaultScreenHeight = 320;
 enum class FrogDisplayBackend { sdl, headless };
 
 struct FrogDisplayParams {
-    int32_t width = kFrogDefaultScreenWidth;    // back buffer size in pixels, 1..4096
+    int32_t width = kFrogDefaultScreenWidth;  // back buffer size in pixels, 1..4096
     int32_t height = kFrogDefaultScreenHeight;
     int32_t orientation = 0;  // 0..3, quarter turns of the device's screen
     int32_t swapEffect = 1;

@@ -2,10 +2,11 @@
 // would end the process; ours logs and longjmps back into decodeJpeg, whose frame holds no
 // object with a destructor. Everything changed after setjmp lives in the caller's JpegJob.
 
+// clang-format off
 #include <cstdio>  // before jpeglib.h, which uses FILE
-
 #include <jerror.h>
 #include <jpeglib.h>
+// clang-format on
 
 #include <csetjmp>
 #include <cstdlib>

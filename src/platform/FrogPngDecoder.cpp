@@ -23,7 +23,7 @@ struct PngJob {
     PngSource source;
     png_structp png;
     png_infop info;
-    png_bytep rgba;         // malloc'd: one row, or every row when the image is interlaced
+    png_bytep rgba;        // malloc'd: one row, or every row when the image is interlaced
     FrogSurface* surface;  // the result, deleted by the caller on failure
 };
 
@@ -60,8 +60,7 @@ bool decodePng(PngJob* job) {
     png_read_info(job->png, job->info);
     png_uint_32 width = png_get_image_width(job->png, job->info);
     png_uint_32 height = png_get_image_height(job->png, job->info);
-    if (width == 0 || height == 0 || width > kFrogMaxSurfaceSide ||
-        height > kFrogMaxSurfaceSide) {
+    if (width == 0 || height == 0 || width > kFrogMaxSurfaceSide || height > kFrogMaxSurfaceSide) {
         png_error(job->png, "image size out of range");
     }
 

@@ -25,8 +25,8 @@ using kvt::lang::DExceptionBase;
 using kvt::lang::DintArray;
 using kvt::lang::DintArray2d;
 using kvt::lang::DintArrayPtr;
-using kvt::lang::DStringPtr;
 using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
 using kvt::microedition::rms::DRecordStore;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
@@ -70,7 +70,8 @@ void HiscoreTable::load() {
     try {
         auto store = DRecordStore::openRecordStore(storeName_, false);
         if (store->getNumRecords() < 1) return;
-        auto input = dnew<kvt::io::DDataInputStream>(dnew<kvt::io::DByteArrayInputStream>(store->getRecord(1)));
+        auto input = dnew<kvt::io::DDataInputStream>(
+            dnew<kvt::io::DByteArrayInputStream>(store->getRecord(1)));
         int32_t count = input->readInt();
         if (count != size_) return;
         auto names = dnew<kvt::lang::DStringArray>(count);
@@ -151,7 +152,9 @@ void HiscoreTable::insert(DStringPtr name, DintArrayPtr row) {
 
 void HiscoreTable::add(DStringPtr name, int32_t score) { insert(std::move(name), rowOf(score)); }
 
-void HiscoreTable::setLastName(DStringPtr name) { lastName_ = name.isNull() ? DStringPtr(u"") : name; }
+void HiscoreTable::setLastName(DStringPtr name) {
+    lastName_ = name.isNull() ? DStringPtr(u"") : name;
+}
 
 DStringPtr HiscoreTable::getLastName() const { return lastName_; }
 
@@ -177,7 +180,8 @@ DStringPtr HiscoreTable::buildSubmitUrl() const {
     if (!server) return nullptr;
     auto url = dnew<kvt::lang::DStringBuffer>();
     url->append(kvt::lang::DString::fromUtf8("http://" + server->authority()));
-    url->appendLiteral(u"/servlet/submit_scores_pos?id=").append(kvt::lang::DInteger::toString(gameId_));
+    url->appendLiteral(u"/servlet/submit_scores_pos?id=")
+        .append(kvt::lang::DInteger::toString(gameId_));
     url->appendLiteral(u"&table=").append(onlineTableId_);
     url->appendLiteral(u"&count=").append(kvt::lang::DInteger::toString(size_));
     url->appendLiteral(u"&tmp=").append(percentEncode(defaultName_));
@@ -193,7 +197,8 @@ DStringPtr HiscoreTable::buildSubmitUrl() const {
         if (seen) continue;
         DStringPtr index = kvt::lang::DInteger::toString(sent);
         url->appendLiteral(u"&n").append(index)->appendLiteral(u"=").append(percentEncode(name));
-        url->appendLiteral(u"&s").append(index)->appendLiteral(u"=").append(kvt::lang::DInteger::toString(scoreAt(i)));
+        url->appendLiteral(u"&s").append(index)->appendLiteral(u"=").append(
+            kvt::lang::DInteger::toString(scoreAt(i)));
         ++sent;
     }
     return url->toString();

@@ -26,8 +26,8 @@ public:
     HiscoreTable();
 
     // size entries of the default name with score 0.
-    void init(kvt::lang::DStringPtr storeName, int32_t size, kvt::lang::DStringPtr defaultName, int32_t gameId,
-              kvt::lang::DStringPtr onlineTableId);
+    void init(kvt::lang::DStringPtr storeName, int32_t size, kvt::lang::DStringPtr defaultName,
+              int32_t gameId, kvt::lang::DStringPtr onlineTableId);
     // Takes record 1 of the store when it holds a whole, well-formed table of
     // this size; anything else leaves the table as it is.
     void load();

@@ -8,7 +8,9 @@ namespace voyalis {
 
 namespace {
 
-bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool isHostName(std::string_view host) {
     if (host.empty() || host.size() > 253) return false;
@@ -16,7 +18,8 @@ bool isHostName(std::string_view host) {
     for (size_t i = 0; i <= host.size(); ++i) {
         if (i == host.size() || host[i] == '.') {
             std::string_view label = host.substr(labelStart, i - labelStart);
-            if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+            if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+                return false;
             labelStart = i + 1;
         } else if (!isAsciiAlnum(host[i]) && host[i] != '-') {
             return false;
@@ -30,8 +33,10 @@ bool isBracketedIpv6(std::string_view host) {
     int colons = 0;
     for (char c : host.substr(1, host.size() - 2)) {
         bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (c == ':') ++colons;
-        else if (!hex && c != '.') return false;
+        if (c == ':')
+            ++colons;
+        else if (!hex && c != '.')
+            return false;
     }
     return colons >= 2;
 }
@@ -59,7 +64,8 @@ std::optional<ScoreServerAddress> ScoreServerAddress::parse(std::string_view tex
     size_t colon = text.rfind(':');
     bool bracketed = !text.empty() && text.front() == '[';
     size_t close = text.find(']');
-    if (colon != std::string_view::npos && (!bracketed || (close != std::string_view::npos && colon > close))) {
+    if (colon != std::string_view::npos &&
+        (!bracketed || (close != std::string_view::npos && colon > close))) {
         std::optional<int32_t> port = parsePort(text.substr(colon + 1));
         if (!port) return std::nullopt;
         address.port = *port;
@@ -74,7 +80,8 @@ std::optional<ScoreServerAddress> ScoreServerAddress::fromSetting() {
     std::optional<std::string> setting = platform::environmentValue("MUNDORO_SCORE_SERVER");
     if (!setting) return std::nullopt;
     std::optional<ScoreServerAddress> address = parse(*setting);
-    if (!address) std::fprintf(stderr, "SCORES: MUNDORO_SCORE_SERVER is not host[:port]; world table off\n");
+    if (!address)
+        std::fprintf(stderr, "SCORES: MUNDORO_SCORE_SERVER is not host[:port]; world table off\n");
     return address;
 }
 

@@ -86,7 +86,9 @@ private:
     GameCalls* calls_;
 };
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> bytesOf(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::vector<uint8_t> logoPng() {
     testpng::Image image;
@@ -418,8 +420,8 @@ TEST_F(GameLibTickTest, TheUnsupportedScreensExitEndsTheProgram) {
         const char* why;
         bool withGame;
     };
-    for (const Case& c : {Case{"with a game, which is released", true},
-                          Case{"without a game", false}}) {
+    for (const Case& c :
+         {Case{"with a game, which is released", true}, Case{"without a game", false}}) {
         SCOPED_TRACE(c.why);
         app->running = 1;
         if (!c.withGame) GameLib::game = nullptr;
@@ -451,8 +453,7 @@ TEST_F(GameLibTickTest, DestroyReleasesTheGameAndTheSharedStateAndClosesTheArchi
     EXPECT_TRUE(GameLib::hiddenKeySequence.isNull());
     EXPECT_TRUE(ScreenCanvas::screenGraphics.isNull());
     EXPECT_TRUE(ScreenCanvas::fonts.isNull());
-    EXPECT_EQ(thrownCode([] { D7zipInputStream::entrySize(u"240x320.dat"); }),
-              Code::IOException)
+    EXPECT_EQ(thrownCode([] { D7zipInputStream::entrySize(u"240x320.dat"); }), Code::IOException)
         << "the archive is closed";
     app = nullptr;
 }
@@ -475,9 +476,9 @@ TEST(GameLibPropertyTest, TheApplicationAnswersTwoProperties) {
         DStringPtr key;
         const char* answer;  // nullptr: none
     };
-    for (const Case& c : {Case{u"app.name", "Mundoro"}, Case{u"start_fullscreen", "true"},
-                          Case{u"image.path", nullptr}, Case{u"screen.scale2x", nullptr},
-                          Case{nullptr, nullptr}}) {
+    for (const Case& c :
+         {Case{u"app.name", "Mundoro"}, Case{u"start_fullscreen", "true"},
+          Case{u"image.path", nullptr}, Case{u"screen.scale2x", nullptr}, Case{nullptr, nullptr}}) {
         SCOPED_TRACE(c.key.isNull() ? "null" : c.key->toUtf8());
         DStringPtr answer = app->getAppProperty(c.key);
         if (c.answer == nullptr) {

@@ -61,19 +61,11 @@ std::string dataOf(const Page& page) {
 
 // The two-page font "/f": pages 0 and 2, page 1 missing. 'a' is on both pages: 'a'-coloured
 // with key pixels on page 0, 'c'-coloured on page 2.
-const Page kPage0 = {{"KKaKbbb",
-                      "KKaabKb",
-                      "KKKabbb"},
-                     {{" ", 2}, {"a", 2}, {"b", 3}}};
-const Page kPage2 = {{"ccddd",
-                      "ccddd",
-                      "ccddd"},
-                     {{"a", 2}, {"d", 3}}};
+const Page kPage0 = {{"KKaKbbb", "KKaabKb", "KKKabbb"}, {{" ", 2}, {"a", 2}, {"b", 3}}};
+const Page kPage2 = {{"ccddd", "ccddd", "ccddd"}, {{"a", 2}, {"d", 3}}};
 
 // What "ab" of /f draws: key pixels leave the paper ('.').
-const Picture kDrawnAb = {"a.bbb",
-                          "aab.b",
-                          ".abbb"};
+const Picture kDrawnAb = {"a.bbb", "aab.b", ".abbb"};
 
 // The font pages are served from memory; drawing contexts take the shared default font,
 // which is released after every test.
@@ -144,9 +136,7 @@ TEST_F(ImageFontTest, SpacingFromALaterPageFollowsEveryGlyphAndBlank) {
         int32_t width;
     };
     const std::vector<Case> cases = {
-        {u"", 0},
-        {u"xy", 5 + 1 + 6 + 1},
-        {u"x y", 6 + 4 + 7},
+        {u"", 0},     {u"xy", 5 + 1 + 6 + 1}, {u"x y", 6 + 4 + 7},
         {u"x?y", 13},  // a character without a glyph adds nothing
         {u"??", 0},
     };
@@ -169,9 +159,7 @@ TEST_F(ImageFontTest, ACharacterOnPagesZeroAndTwoIsDrawnFromPageZero) {
     // 'd' is only on page 2, after the missing page 1: it is found all the same.
     Canvas canvas(7, 3);
     font->drawString(canvas.graphics, text(u"ad"), 1, 0, 0, 255);
-    EXPECT_EQ(canvas.picture(), (Picture{".a.ddd.",
-                                         ".aaddd.",
-                                         "..addd."}))
+    EXPECT_EQ(canvas.picture(), (Picture{".a.ddd.", ".aaddd.", "..addd."}))
         << show(canvas.picture());
 }
 
@@ -190,8 +178,8 @@ TEST_F(ImageFontTest, AnchorsFollowTheFontsOwnRules) {
         {"LEFT|TOP", DGraphics::LEFT | DGraphics::TOP, 20, 6},
         {"HCENTER", DGraphics::HCENTER, 18, 6},
         {"RIGHT", DGraphics::RIGHT, 15, 6},
-        {"HCENTER|RIGHT: left by one and a half widths", DGraphics::HCENTER | DGraphics::RIGHT,
-         13, 6},
+        {"HCENTER|RIGHT: left by one and a half widths", DGraphics::HCENTER | DGraphics::RIGHT, 13,
+         6},
         {"VCENTER does nothing", DGraphics::VCENTER, 20, 6},
         {"BASELINE centres on y", DGraphics::BASELINE, 20, 5},
         {"BOTTOM", DGraphics::BOTTOM, 20, 3},
@@ -208,9 +196,9 @@ TEST_F(ImageFontTest, AnchorsFollowTheFontsOwnRules) {
 
 TEST_F(ImageFontTest, APageWithoutDataIsNotCountedAndLaterPagesAreStillSearched) {
     addPage("/g", 0, kPage0);
-    addPicture("/g", 1, {"eee"});                   // no data file
+    addPicture("/g", 1, {"eee"});  // no data file
     addPage("/g", 2, kPage2);
-    addData("/g", 3, dataOf({{}, {{"f", 1}}}));     // no picture
+    addData("/g", 3, dataOf({{}, {{"f", 1}}}));  // no picture
     ImageFontPtr font = load("/g");
 
     EXPECT_EQ(font->getPageCount(), 2);
@@ -250,8 +238,8 @@ TEST_F(ImageFontTest, AGlyphRecordThatIsNotOneCharacterIsAnErrorOfTheFile) {
          Code::IOException, "glyph 1 holds 2 characters, not 1", 2},
         {"no character", std::string("\x02\x00", 2) + good + utfRecord("") + '\x03',
          Code::IOException, "glyph 1 holds 0 characters, not 1", 2},
-        {"a surrogate pair", std::string("\x02\x00", 2) + good +
-                                 utfRecord("\xED\xA0\xBD\xED\xB8\x80") + '\x03',
+        {"a surrogate pair",
+         std::string("\x02\x00", 2) + good + utfRecord("\xED\xA0\xBD\xED\xB8\x80") + '\x03',
          Code::IOException, "glyph 1 holds 2 characters, not 1", 2},
         {"a bad text record", std::string("\x02\x00", 2) + good + utfRecord("\xFF") + '\x03',
          Code::IOException, "glyph 1: bad text record", 2},
@@ -296,10 +284,7 @@ TEST_F(ImageFontTest, AGlyphIsDrawnThroughTheColourKeyAndClippedToItsOwnColumns)
         Canvas canvas(6, 4, 'e');
         font->drawString(canvas.graphics, text(u"a"), 2, 1, 0, c.alpha);
         // Neither the blank's key columns on its left nor 'b' on its right show.
-        EXPECT_EQ(canvas.picture(), (Picture{"eeeeee",
-                                             "eeaeee",
-                                             "eeaaee",
-                                             "eeeaee"}))
+        EXPECT_EQ(canvas.picture(), (Picture{"eeeeee", "eeaeee", "eeaaee", "eeeaee"}))
             << show(canvas.picture());
     }
     Canvas clear(6, 4, 'e');
@@ -315,7 +300,7 @@ TEST_F(ImageFontTest, TextOutsideTheClipIsSkippedAndTextPartlyInsideIsClipped) {
     };
     const std::vector<Case> cases = {
         {"wholly above", -3}, {"last row on the first", -2}, {"first row on the last", 5},
-        {"wholly below", 6},  {"far above", -2147483647},     {"far below", 2147483647},
+        {"wholly below", 6},  {"far above", -2147483647},    {"far below", 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,12 +313,8 @@ TEST_F(ImageFontTest, TextOutsideTheClipIsSkippedAndTextPartlyInsideIsClipped) {
     Canvas canvas(7, 6);
     canvas.graphics->setClip(2, 1, 3, 4);
     font->drawString(canvas.graphics, text(u"ab"), 1, 0, 0, 255);
-    EXPECT_EQ(canvas.picture(), (Picture{".......",
-                                         "..ab...",
-                                         "..abb..",
-                                         ".......",
-                                         ".......",
-                                         "......."}))
+    EXPECT_EQ(canvas.picture(),
+              (Picture{".......", "..ab...", "..abb..", ".......", ".......", "......."}))
         << show(canvas.picture());
     EXPECT_EQ(canvas.graphics->getClipX(), 2);
     EXPECT_EQ(canvas.graphics->getClipY(), 1);
@@ -378,8 +359,8 @@ std::vector<std::u16string> tableValues(const std::filesystem::path& path) {
 }
 
 bool isBlankCharacter(char16_t c) {
-    return c == u' ' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    return c == u' ' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 TEST_F(ImageFontTest, EveryCommittedFontDrawsEveryLanguagesCharacters) {
@@ -417,8 +398,9 @@ TEST_F(ImageFontTest, EveryCommittedFontDrawsEveryLanguagesCharacters) {
         for (const char* name : {"menu", "game", "game_white", "score", "menu_red", "menu_white"}) {
             SCOPED_TRACE(std::string(resolution) + " " + name);
             int pages = 0;
-            while (pages < ImageFont::kMaxPages &&
-                   fs::exists(folder / (std::string(name) + "_" + std::to_string(pages) + ".png"))) {
+            while (
+                pages < ImageFont::kMaxPages &&
+                fs::exists(folder / (std::string(name) + "_" + std::to_string(pages) + ".png"))) {
                 ++pages;
             }
             ASSERT_GT(pages, 0);

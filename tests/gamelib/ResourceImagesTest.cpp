@@ -48,8 +48,8 @@ TEST(ResourceImagesTest, APngIsPreferredToAJpegOfTheSameBaseName) {
     DImagePtr jpeg = ResourceLookup::loadImage(DStringPtr(u"img/jpeg"));
     ASSERT_FALSE(jpeg.isNull());
     EXPECT_EQ(jpeg->getWidth(), 8);
-    EXPECT_EQ(resources.opened, (std::vector<std::string>{"img/both.png", "img/jpeg.png",
-                                                          "img/jpeg.jpg"}));
+    EXPECT_EQ(resources.opened,
+              (std::vector<std::string>{"img/both.png", "img/jpeg.png", "img/jpeg.jpg"}));
 }
 
 TEST(ResourceImagesTest, AMissingOrUndecodablePictureIsNull) {

@@ -1,5 +1,3 @@
-#include "gamelib/ScreenCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
+#include "gamelib/ScreenCanvas.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DintArray.h"
@@ -27,9 +26,9 @@ using lcduitest::pngOf;
 
 using gamelib::ScreenCanvas;
 using gamelib::ScreenCanvasPtr;
-using kvt::lang::dnew;
 using kvt::lang::DintArray;
 using kvt::lang::DintArrayPtr;
+using kvt::lang::dnew;
 using kvt::lang::DString;
 using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DCanvas;
@@ -235,8 +234,7 @@ TEST_F(ScreenCanvasTest, TheKeyMapInForceGivesTheActions) {
 
     shellCanvas = nullptr;
     canvas->keyPressed('5');
-    EXPECT_EQ(thrownCode([] { ScreenCanvas::pollKeyQueue(); }),
-              ExceptionCode::NullPointerException)
+    EXPECT_EQ(thrownCode([] { ScreenCanvas::pollKeyQueue(); }), ExceptionCode::NullPointerException)
         << "no canvas to ask";
     EXPECT_EQ(ScreenCanvas::keyQueueRead, -1) << "the event is not met again";
 }
@@ -402,7 +400,8 @@ protected:
 };
 
 TEST_F(ScreenCanvasTextTest, LoadsTheSixFontsAndUsesTheCurrentOne) {
-    for (const char* name : {"/menu", "/game", "/game_white", "/score", "/menu_red", "/menu_white"}) {
+    for (const char* name :
+         {"/menu", "/game", "/game_white", "/score", "/menu_red", "/menu_white"}) {
         EXPECT_NE(std::find(resources.opened.begin(), resources.opened.end(),
                             std::string(name) + "_0.png"),
                   resources.opened.end())

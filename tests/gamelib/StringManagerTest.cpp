@@ -32,22 +32,26 @@ std::u16string lookUp(StringManager& table, const char16_t* key) {
 }
 
 kvt::io::DDataInputStreamPtr streamOf(const std::string& bytes) {
-    return dnew<kvt::io::DDataInputStream>(dnew<kvt::io::DByteArrayInputStream>(testsupport::arrayOf(bytes)));
+    return dnew<kvt::io::DDataInputStream>(
+        dnew<kvt::io::DByteArrayInputStream>(testsupport::arrayOf(bytes)));
 }
 
 }  // namespace
 
 TEST(StringManagerTest, LineRulesInBothModes) {
     const std::vector<std::string> lines = {
-        "//x=1", " //y=1", "a=b=c", "k = v", "=empty", "novalue=", "no equals here", "", "dup=first", "dup=second",
+        "//x=1",    " //y=1",         "a=b=c", "k = v",     "=empty",
+        "novalue=", "no equals here", "",      "dup=first", "dup=second",
     };
     struct Case {
         const char16_t* key;
         const char16_t* value;  // what get gives: the key itself when absent
     };
     const Case cases[] = {
-        {u"//x", u"//x"},     {u" //y", u"1"},   {u"a", u"b=c"},          {u"k ", u" v"},
-        {u"k", u"k"},         {u"", u"empty"},   {u"novalue", u""},       {u"no equals here", u"no equals here"},
+        {u"//x", u"//x"},    {u" //y", u"1"},
+        {u"a", u"b=c"},      {u"k ", u" v"},
+        {u"k", u"k"},        {u"", u"empty"},
+        {u"novalue", u""},   {u"no equals here", u"no equals here"},
         {u"dup", u"second"},
     };
     for (bool utf : {false, true}) {
@@ -89,7 +93,10 @@ TEST(StringManagerTest, ByteModeLineEnds) {
 
 TEST(StringManagerTest, UtfModeEndsQuietlyAtACutRecord) {
     MemoryResources resources;
-    resources.files["t.dat"] = utfRecord("a=1") + std::string("\x00\x09" "b=2", 5);
+    resources.files["t.dat"] = utfRecord("a=1") + std::string(
+                                                      "\x00\x09"
+                                                      "b=2",
+                                                      5);
     auto table = dnew<StringManager>();
     table->load(DStringPtr(u"t.dat"), true, true);
     EXPECT_EQ(lookUp(*table, u"a"), u"1");
@@ -106,8 +113,10 @@ TEST(StringManagerTest, IncludesResolveInTheFolderOfTheResetTable) {
         MemoryResources resources;
         resources.files["data/main.dat"] =
             tableFile({"top=1", "#include Sub/Texts.DAT", "after=3", "shared=main",
-                       "story=#INCLUDE story.txt", "gone=#include missing.txt"}, utf);
-        resources.files["data/sub/texts.dat"] = tableFile({"sub=2", "#INCLUDE  nested.dat ", "shared=sub"}, utf);
+                       "story=#INCLUDE story.txt", "gone=#include missing.txt"},
+                      utf);
+        resources.files["data/sub/texts.dat"] =
+            tableFile({"sub=2", "#INCLUDE  nested.dat ", "shared=sub"}, utf);
         // Found beside main.dat, not beside sub/texts.dat: the folder follows the reset load.
         resources.files["data/nested.dat"] = tableFile({"nested=4"}, utf);
         resources.files["data/story.txt"] = tableFile({"line one", "x=not a key", "//kept"}, utf);
@@ -117,7 +126,8 @@ TEST(StringManagerTest, IncludesResolveInTheFolderOfTheResetTable) {
         EXPECT_EQ(lookUp(*table, u"sub"), u"2");
         EXPECT_EQ(lookUp(*table, u"nested"), u"4");
         EXPECT_EQ(lookUp(*table, u"after"), u"3") << "the including file goes on after the include";
-        EXPECT_EQ(lookUp(*table, u"shared"), u"main") << "the later occurrence in reading order wins";
+        EXPECT_EQ(lookUp(*table, u"shared"), u"main")
+            << "the later occurrence in reading order wins";
         EXPECT_EQ(lookUp(*table, u"story"), u"line one\nx=not a key\n//kept\n");
         EXPECT_EQ(lookUp(*table, u"gone"), u"") << "a missing value include gives the empty text";
     }
@@ -173,23 +183,30 @@ TEST(StringManagerTest, ResetAndMissingResources) {
 
 TEST(StringManagerTest, LoadsFromAFolder) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / ("string-manager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path folder =
+        fs::temp_directory_path() /
+        ("string-manager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(folder / "lang");
-    std::ofstream(folder / "lang" / "res_en.dat", std::ios::binary) << tableFile({"HELLO=Hello", "#INCLUDE Extra.DAT"}, true);
+    std::ofstream(folder / "lang" / "res_en.dat", std::ios::binary)
+        << tableFile({"HELLO=Hello", "#INCLUDE Extra.DAT"}, true);
     std::ofstream(folder / "lang" / "extra.dat", std::ios::binary) << tableFile({"BYE=Bye"}, true);
-    auto previous = gamelib::ResourceLookup::setOpener([&](DStringPtr name) -> kvt::io::DInputStreamPtr {
-        std::ifstream file(folder / name->toUtf8(), std::ios::binary);
-        if (!file) return nullptr;
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        return dnew<kvt::io::DByteArrayInputStream>(testsupport::arrayOf(bytes));
-    });
+    auto previous =
+        gamelib::ResourceLookup::setOpener([&](DStringPtr name) -> kvt::io::DInputStreamPtr {
+            std::ifstream file(folder / name->toUtf8(), std::ios::binary);
+            if (!file) return nullptr;
+            std::string bytes((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+            return dnew<kvt::io::DByteArrayInputStream>(testsupport::arrayOf(bytes));
+        });
     {
         auto table = dnew<StringManager>();
         table->load(DStringPtr(u"lang/res_en.dat"), true, true);
         EXPECT_EQ(lookUp(*table, u"HELLO"), u"Hello");
         EXPECT_EQ(lookUp(*table, u"BYE"), u"Bye");
-        EXPECT_EQ(std::u16string(table->readFile(DStringPtr(u"lang/extra.dat"), true)->units()), u"BYE=Bye\n");
-        EXPECT_EQ(std::u16string(table->readFile(DStringPtr(u"lang/none.dat"), true)->units()), u"");
+        EXPECT_EQ(std::u16string(table->readFile(DStringPtr(u"lang/extra.dat"), true)->units()),
+                  u"BYE=Bye\n");
+        EXPECT_EQ(std::u16string(table->readFile(DStringPtr(u"lang/none.dat"), true)->units()),
+                  u"");
     }
     gamelib::ResourceLookup::setOpener(std::move(previous));
     fs::remove_all(folder);

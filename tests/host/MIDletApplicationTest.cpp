@@ -1,8 +1,6 @@
 // The host's application over the game library's MIDlet and a display on a headless
 // screen.
 
-#include "host/MIDletApplication.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 
 #include "gamelib/GameLib.h"
 #include "gamelib/ScreenCanvas.h"
+#include "host/MIDletApplication.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DFont.h"
 #include "kvt/util/DHashtable.h"

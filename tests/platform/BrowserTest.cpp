@@ -1,5 +1,3 @@
-#include "platform/Browser.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/Browser.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/FrogDisplay.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "platform/FrogDisplay.h"
 
 TEST(FrogDisplayTest, SizesOutOfRangeGiveNoDisplay) {
     const int32_t sizes[][2] = {{0, 320}, {240, 0}, {-240, 320}, {4097, 320}, {240, 4097}};

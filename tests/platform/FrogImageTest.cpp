@@ -1,5 +1,3 @@
-#include "platform/FrogImage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FrogImage.h"
 #include "platform/SurfaceTestUtil.h"
 #include "platform/TestPngEncoder.h"
 
@@ -87,12 +86,13 @@ TEST(FrogImageTest, PngFormatsDecodeTo565WithAlphaBelow128AsTheKey) {
         image.colorType = testpng::palette;
         image.palette = {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
         image.samples = {0, 1, 2, 3, 3, 2, 1, 0};
-        cases.push_back({"palette 2-bit", image,
+        cases.push_back({"palette 2-bit",
+                         image,
                          {0xF800, 0x07E0, 0x001F, 0xFFFF, 0xFFFF, 0x001F, 0x07E0, 0xF800}});
         image.bitDepth = 8;
         image.trns = {0x00, 0x7F, 0x80};  // entry 3 has none: opaque
-        cases.push_back({"palette 8-bit with tRNS", image,
-                         {K, K, 0x001F, 0xFFFF, 0xFFFF, 0x001F, K, K}});
+        cases.push_back(
+            {"palette 8-bit with tRNS", image, {K, K, 0x001F, 0xFFFF, 0xFFFF, 0x001F, K, K}});
     }
     {
         testpng::Image image;
@@ -104,21 +104,22 @@ TEST(FrogImageTest, PngFormatsDecodeTo565WithAlphaBelow128AsTheKey) {
         cases.push_back({"grey 1-bit", image, {0xFFFF, 0x0000, 0xFFFF}});
         image.bitDepth = 8;
         image.samples = {0x80, 0x10, 0xFF};
-        cases.push_back({"grey 8-bit", image,
+        cases.push_back({"grey 8-bit",
+                         image,
                          {frogPack565(0x80, 0x80, 0x80), frogPack565(0x10, 0x10, 0x10), 0xFFFF}});
         image.bitDepth = 16;
         image.colorType = testpng::greyAlpha;
         image.samples = {0x8000, 0xFFFF, 0x4000, 0x7FFF, 0xFFFF, 0x8000};
-        cases.push_back({"grey+alpha 16-bit", image,
-                         {frogPack565(0x80, 0x80, 0x80), K, 0xFFFF}});
+        cases.push_back({"grey+alpha 16-bit", image, {frogPack565(0x80, 0x80, 0x80), K, 0xFFFF}});
         image.colorType = testpng::rgb;
         image.width = 4;
         // The last pixel's low bytes would carry every channel over a 565 step if rounded.
-        image.samples = {0xFFFF, 0,      0,      0x1234, 0x5678, 0x9ABC,
-                         0xFFFF, 0,      0xFFFF, 0x17FF, 0x0BFF, 0x0FFF};
-        cases.push_back({"RGB 16-bit", image,
-                         {0xF800, frogPack565(0x12, 0x56, 0x9A), K,
-                          frogPack565(0x17, 0x0B, 0x0F)}});
+        image.samples = {0xFFFF, 0, 0,      0x1234, 0x5678, 0x9ABC,
+                         0xFFFF, 0, 0xFFFF, 0x17FF, 0x0BFF, 0x0FFF};
+        cases.push_back(
+            {"RGB 16-bit",
+             image,
+             {0xF800, frogPack565(0x12, 0x56, 0x9A), K, frogPack565(0x17, 0x0B, 0x0F)}});
     }
     {
         // 9 x 9 spans every Adam7 pass; the same pixels must come out either way.
@@ -245,7 +246,7 @@ TEST(FrogImageTest, CorruptDataGivesNull) {
     std::vector<uint8_t> badJpeg = jpeg;
     for (size_t i = 2; i + 1 < badJpeg.size(); ++i) {
         if (badJpeg[i] == 0xFF && badJpeg[i + 1] == 0xC4) {  // first Huffman table
-            badJpeg[i + 1] = 0xC7;                             // a lossless frame marker
+            badJpeg[i + 1] = 0xC7;                           // a lossless frame marker
             break;
         }
     }
@@ -264,7 +265,10 @@ TEST(FrogImageTest, SidesAbove4096AreRefused) {
     const struct {
         uint32_t width, height;
         bool accepted;
-    } cases[] = {{4096, 1, true}, {1, 4096, true}, {4097, 1, false}, {1, 4097, false},
+    } cases[] = {{4096, 1, true},
+                 {1, 4096, true},
+                 {4097, 1, false},
+                 {1, 4097, false},
                  {100000, 100000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "PNG " << c.width << "x" << c.height);

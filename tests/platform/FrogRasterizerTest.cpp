@@ -1,5 +1,3 @@
-#include "platform/FrogRasterizer.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FrogRasterizer.h"
 #include "platform/SurfaceTestUtil.h"
 
 using platformtest::kInk;
@@ -268,13 +267,13 @@ TEST(FrogRasterizerTest, CutLinesKeepExactlyTheirPixelsInsideTheClip) {
             rasterizer.drawLine(x1, y1, x2, y2, kInk);
             for (int y = 0; y < 15; ++y) {
                 for (int x = 0; x < 20; ++x) {
-                    bool inClip = x >= clip.left && x < clip.right && y >= clip.top &&
-                                  y < clip.bottom;
+                    bool inClip =
+                        x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
                     bool expected = inClip && reference.count({x, y}) != 0;
                     ASSERT_EQ(surface->row(y)[x] == kInk, expected)
                         << "line (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") clip {"
-                        << clip.left << "," << clip.top << "," << clip.right << ","
-                        << clip.bottom << "} pixel (" << x << "," << y << ")";
+                        << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom
+                        << "} pixel (" << x << "," << y << ")";
                 }
             }
         }
@@ -312,51 +311,94 @@ TEST(FrogRasterizerTest, BlitsCutToClipAndSourceSkippingTheKey) {
         FrogRect sourceRect;
         std::vector<uint16_t> expected;  // 5 x 3 destination
     } cases[] = {
-        {"keyed blit skips the key", kKey, {0, 0, 5, 3}, 1, 1, false, {},
-         {_, _, _, _, _,
-          _, A, B, C, _,
-          _, _, D, _, _}},
-        {"without a key every pixel is copied", -1, {0, 0, 5, 3}, 1, 1, false, {},
-         {_, _, _, _, _,
-          _, A, B, C, _,
-          _, K, D, K, _}},
-        {"source rectangle", -1, {0, 0, 5, 3}, 0, 0, true, {1, 0, 3, 2},
-         {B, C, _, _, _,
-          D, K, _, _, _,
-          _, _, _, _, _}},
-        {"source rectangle cut to the source", -1, {0, 0, 5, 3}, 3, 2, true, {2, 1, 9, 9},
-         {_, _, _, _, _,
-          _, _, _, _, _,
-          _, _, _, K, _}},
-        {"negative position cut to the surface", kKey, {0, 0, 5, 3}, -1, -1, false, {},
-         {D, _, _, _, _,
-          _, _, _, _, _,
-          _, _, _, _, _}},
-        {"cut to an exclusive clip", -1, {2, 0, 3, 2}, 1, 0, false, {},
-         {_, _, B, _, _,
-          _, _, D, _, _,
-          _, _, _, _, _}},
-        {"past the right edge", -1, {0, 0, 5, 3}, 4, 2, false, {},
-         {_, _, _, _, _,
-          _, _, _, _, _,
-          _, _, _, _, A}},
-        {"at INT32_MAX draws nothing", -1, {0, 0, 5, 3}, INT32_MAX, INT32_MAX, false, {},
-         {_, _, _, _, _,
-          _, _, _, _, _,
-          _, _, _, _, _}},
-        {"at INT32_MIN draws nothing", -1, {0, 0, 5, 3}, INT32_MIN, 0, false, {},
-         {_, _, _, _, _,
-          _, _, _, _, _,
-          _, _, _, _, _}},
-        {"empty source rectangle draws nothing", -1, {0, 0, 5, 3}, 0, 0, true, {2, 0, 2, 2},
-         {_, _, _, _, _,
-          _, _, _, _, _,
-          _, _, _, _, _}},
-        {"extreme source rectangle is the whole source", -1, {0, 0, 5, 3}, 0, 0, true,
+        {"keyed blit skips the key",
+         kKey,
+         {0, 0, 5, 3},
+         1,
+         1,
+         false,
+         {},
+         {_, _, _, _, _, _, A, B, C, _, _, _, D, _, _}},
+        {"without a key every pixel is copied",
+         -1,
+         {0, 0, 5, 3},
+         1,
+         1,
+         false,
+         {},
+         {_, _, _, _, _, _, A, B, C, _, _, K, D, K, _}},
+        {"source rectangle",
+         -1,
+         {0, 0, 5, 3},
+         0,
+         0,
+         true,
+         {1, 0, 3, 2},
+         {B, C, _, _, _, D, K, _, _, _, _, _, _, _, _}},
+        {"source rectangle cut to the source",
+         -1,
+         {0, 0, 5, 3},
+         3,
+         2,
+         true,
+         {2, 1, 9, 9},
+         {_, _, _, _, _, _, _, _, _, _, _, _, _, K, _}},
+        {"negative position cut to the surface",
+         kKey,
+         {0, 0, 5, 3},
+         -1,
+         -1,
+         false,
+         {},
+         {D, _, _, _, _, _, _, _, _, _, _, _, _, _, _}},
+        {"cut to an exclusive clip",
+         -1,
+         {2, 0, 3, 2},
+         1,
+         0,
+         false,
+         {},
+         {_, _, B, _, _, _, _, D, _, _, _, _, _, _, _}},
+        {"past the right edge",
+         -1,
+         {0, 0, 5, 3},
+         4,
+         2,
+         false,
+         {},
+         {_, _, _, _, _, _, _, _, _, _, _, _, _, _, A}},
+        {"at INT32_MAX draws nothing",
+         -1,
+         {0, 0, 5, 3},
+         INT32_MAX,
+         INT32_MAX,
+         false,
+         {},
+         {_, _, _, _, _, _, _, _, _, _, _, _, _, _, _}},
+        {"at INT32_MIN draws nothing",
+         -1,
+         {0, 0, 5, 3},
+         INT32_MIN,
+         0,
+         false,
+         {},
+         {_, _, _, _, _, _, _, _, _, _, _, _, _, _, _}},
+        {"empty source rectangle draws nothing",
+         -1,
+         {0, 0, 5, 3},
+         0,
+         0,
+         true,
+         {2, 0, 2, 2},
+         {_, _, _, _, _, _, _, _, _, _, _, _, _, _, _}},
+        {"extreme source rectangle is the whole source",
+         -1,
+         {0, 0, 5, 3},
+         0,
+         0,
+         true,
          {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-         {A, B, C, _, _,
-          K, D, K, _, _,
-          _, _, _, _, _}},
+         {A, B, C, _, _, K, D, K, _, _, _, _, _, _, _}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,9 +428,9 @@ TEST(FrogRasterizerTest, BlitOfNothingOrOntoItselfIsSafe) {
     }
     dest->setColorKey(0xFFFF);
     rasterizer.blit(1, 1, dest.get());
-    const std::vector<uint16_t> expected = {0, 1, 2,  3,  //
-                                            4, 0, 1,  2,  //
-                                            8, 4, 5,  6,  //
+    const std::vector<uint16_t> expected = {0,  1, 2, 3,  //
+                                            4,  0, 1, 2,  //
+                                            8,  4, 5, 6,  //
                                             12, 8, 9, 10};
     EXPECT_EQ(pixelsOf(*dest), expected);
 }
@@ -433,8 +475,8 @@ TEST(FrogRasterizerTest, BlendingMixesByAlphaAndCopiesFrom252) {
             auto expected = [alpha](int source, int dest) {
                 return (source * alpha + dest * (255 - alpha)) / 255.0;
             };
-            SCOPED_TRACE(testing::Message() << "alpha " << alpha << std::hex << " source " << s
-                                            << " dest " << d);
+            SCOPED_TRACE(testing::Message()
+                         << "alpha " << alpha << std::hex << " source " << s << " dest " << d);
             EXPECT_NEAR(red(mixed), expected(red(s), red(d)), 2.0);
             EXPECT_NEAR(green(mixed), expected(green(s), green(d)), 2.0);
             EXPECT_NEAR(blue(mixed), expected(blue(s), blue(d)), 2.0);
@@ -476,8 +518,7 @@ TEST(FrogRasterizerTest, BlendingIsClampedAndAppliesToEveryPixel) {
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 37; ++x) {
                 uint16_t single = blendOnce(77, source->row(y)[x], before[y * 37 + x], key);
-                ASSERT_EQ(target->row(y)[x], single)
-                    << "pixel (" << x << "," << y << ")";
+                ASSERT_EQ(target->row(y)[x], single) << "pixel (" << x << "," << y << ")";
             }
         }
     }

@@ -1,7 +1,6 @@
-#include "platform/FrogSurface.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/FrogSurface.h"
 #include "platform/SurfaceTestUtil.h"
 
 using platformtest::SurfacePtr;
@@ -17,16 +16,19 @@ TEST(FrogSurfaceTest, CreateGivesSizePitchNoKeyAndWritablePixels) {
     EXPECT_EQ(info.pitch, 10) << "pitch is in bytes";
     ASSERT_NE(info.pixels, nullptr);
     // Pixel (x, y) is pitch * y bytes after pixel (0, 0): write the last one.
-    uint16_t* last = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(info.pixels) +
-                                                 info.pitch * 2) + 4;
+    uint16_t* last =
+        reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(info.pixels) + info.pitch * 2) + 4;
     *last = 0x1234;
     surface->unlock();
     EXPECT_EQ(surface->row(2)[4], 0x1234);
 }
 
 TEST(FrogSurfaceTest, SizesOutOfRangeGiveNull) {
-    const int32_t sizes[][2] = {{-1, 1}, {1, -1}, {kFrogMaxSurfaceSide + 1, 1},
-                                {1, kFrogMaxSurfaceSide + 1}, {INT32_MIN, INT32_MIN}};
+    const int32_t sizes[][2] = {{-1, 1},
+                                {1, -1},
+                                {kFrogMaxSurfaceSide + 1, 1},
+                                {1, kFrogMaxSurfaceSide + 1},
+                                {INT32_MIN, INT32_MIN}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
         EXPECT_EQ(FrogSurface::create(size[0], size[1]), nullptr);

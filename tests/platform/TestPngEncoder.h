@@ -16,11 +16,16 @@ enum ColorType : uint8_t { grey = 0, rgb = 2, palette = 3, greyAlpha = 4, rgba =
 
 inline int channels(ColorType type) {
     switch (type) {
-    case grey: return 1;
-    case rgb: return 3;
-    case palette: return 1;
-    case greyAlpha: return 2;
-    case rgba: return 4;
+        case grey:
+            return 1;
+        case rgb:
+            return 3;
+        case palette:
+            return 1;
+        case greyAlpha:
+            return 2;
+        case rgba:
+            return 4;
     }
     return 0;
 }

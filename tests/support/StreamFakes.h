@@ -35,8 +35,8 @@ public:
         countCall();
         ++readArrayCalls;
         if (position_ >= bytes_.size()) return endCount_;
-        size_t n = std::min({static_cast<size_t>(length), static_cast<size_t>(chunk_),
-                             bytes_.size() - position_});
+        size_t n = std::min(
+            {static_cast<size_t>(length), static_cast<size_t>(chunk_), bytes_.size() - position_});
         for (size_t i = 0; i < n; ++i) {
             array->at(offset + static_cast<int32_t>(i)) = static_cast<int8_t>(bytes_[position_++]);
         }

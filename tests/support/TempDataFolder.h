@@ -13,14 +13,17 @@ namespace testsupport {
 class TempDataFolder {
 public:
     TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mundoro-data-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mundoro-data-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
         if (const char* old = getenv("MUNDORO_DATA_DIR")) previous_ = old;
         setenv("MUNDORO_DATA_DIR", path_.c_str(), 1);
     }
     ~TempDataFolder() {
-        if (previous_) setenv("MUNDORO_DATA_DIR", previous_->c_str(), 1);
-        else unsetenv("MUNDORO_DATA_DIR");
+        if (previous_)
+            setenv("MUNDORO_DATA_DIR", previous_->c_str(), 1);
+        else
+            unsetenv("MUNDORO_DATA_DIR");
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }

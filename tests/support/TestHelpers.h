@@ -30,9 +30,13 @@ inline kvt::lang::DbyteArrayPtr arrayOf(const void* data, size_t size) {
     return array;
 }
 
-inline kvt::lang::DbyteArrayPtr arrayOf(const Bytes& bytes) { return arrayOf(bytes.data(), bytes.size()); }
+inline kvt::lang::DbyteArrayPtr arrayOf(const Bytes& bytes) {
+    return arrayOf(bytes.data(), bytes.size());
+}
 
-inline kvt::lang::DbyteArrayPtr arrayOf(std::string_view bytes) { return arrayOf(bytes.data(), bytes.size()); }
+inline kvt::lang::DbyteArrayPtr arrayOf(std::string_view bytes) {
+    return arrayOf(bytes.data(), bytes.size());
+}
 
 inline Bytes bytesOf(const kvt::lang::DbyteArray& array) {
     Bytes bytes(static_cast<size_t>(array.length() > 0 ? array.length() : 0));

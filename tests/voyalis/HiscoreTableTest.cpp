@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <string>
@@ -26,7 +25,8 @@ namespace {
 
 HiscoreTablePtr normalTable() {
     HiscoreTablePtr table = dnew<HiscoreTable>();
-    table->init(DStringPtr(u"vyhs"), 10, DStringPtr(u"NONAME"), HiscoreTable::kGameId, DStringPtr(u"voyal_1"));
+    table->init(DStringPtr(u"vyhs"), 10, DStringPtr(u"NONAME"), HiscoreTable::kGameId,
+                DStringPtr(u"voyal_1"));
     return table;
 }
 
@@ -46,8 +46,10 @@ std::vector<std::string> names(const HiscoreTable& table) {
 class ScoreServerSetting {
 public:
     explicit ScoreServerSetting(const char* value) {
-        if (value != nullptr) setenv("MUNDORO_SCORE_SERVER", value, 1);
-        else unsetenv("MUNDORO_SCORE_SERVER");
+        if (value != nullptr)
+            setenv("MUNDORO_SCORE_SERVER", value, 1);
+        else
+            unsetenv("MUNDORO_SCORE_SERVER");
     }
     ~ScoreServerSetting() { unsetenv("MUNDORO_SCORE_SERVER"); }
 };
@@ -60,7 +62,8 @@ void storeRecord(const testsupport::Bytes& bytes) {
 }
 
 // A stored table: the count, that many names, rows of the given widths, and the last name.
-testsupport::Bytes tableRecord(int32_t count, int32_t names, const std::vector<int8_t>& widths, bool lastName) {
+testsupport::Bytes tableRecord(int32_t count, int32_t names, const std::vector<int8_t>& widths,
+                               bool lastName) {
     auto bytes = dnew<kvt::io::DByteArrayOutputStream>();
     auto out = dnew<kvt::io::DDataOutputStream>(bytes);
     out->writeInt(count);
@@ -168,17 +171,15 @@ TEST(HiscoreTableTest, PercentEncodingCoversEveryByte) {
         const char* encoded;
     };
     const Case cases[] = {
-        {u"AB", "%41%42"},
-        {u"", ""},
-        {u"a b&", "%61%20%62%26"},
-        {u"\u00e9", "%C3%A9"},
+        {u"AB", "%41%42"},        {u"", ""}, {u"a b&", "%61%20%62%26"}, {u"\u00e9", "%C3%A9"},
         {u"\u20ac", "%E2%82%AC"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HiscoreTable::percentEncode(DStringPtr(c.text))->toUtf8(), c.encoded);
     }
     std::u16string zero(1, u'\0');
-    EXPECT_EQ(HiscoreTable::percentEncode(dnew<DString>(std::u16string_view(zero)))->toUtf8(), "%C0%80")
+    EXPECT_EQ(HiscoreTable::percentEncode(dnew<DString>(std::u16string_view(zero)))->toUtf8(),
+              "%C0%80")
         << "U+0000 takes its two-byte modified form";
 }
 
@@ -189,22 +190,25 @@ TEST(HiscoreTableTest, SubmitUrlSendsEachNameOnceInOrder) {
     table->add(DStringPtr(u"ANN"), 300);
     {
         ScoreServerSetting setting("scores.example.org:8080");
-        EXPECT_EQ(table->buildSubmitUrl()->toUtf8(),
-                  "http://scores.example.org:8080/servlet/submit_scores_pos?id=27&table=voyal_1&count=10"
-                  "&tmp=%4E%4F%4E%41%4D%45"
-                  "&n0=%41%4E%4E&s0=500"
-                  "&n1=%42%4F%C3%8B&s1=400"
-                  "&n2=%4E%4F%4E%41%4D%45&s2=0");
+        EXPECT_EQ(
+            table->buildSubmitUrl()->toUtf8(),
+            "http://scores.example.org:8080/servlet/submit_scores_pos?id=27&table=voyal_1&count=10"
+            "&tmp=%4E%4F%4E%41%4D%45"
+            "&n0=%41%4E%4E&s0=500"
+            "&n1=%42%4F%C3%8B&s1=400"
+            "&n2=%4E%4F%4E%41%4D%45&s2=0");
     }
     {
         ScoreServerSetting setting("scores.example.org");
-        EXPECT_EQ(table->buildSubmitUrl()->toUtf8().rfind("http://scores.example.org/servlet/", 0), 0u);
+        EXPECT_EQ(table->buildSubmitUrl()->toUtf8().rfind("http://scores.example.org/servlet/", 0),
+                  0u);
     }
 }
 
 TEST(HiscoreTableTest, NoValidScoreServerMeansNoUrl) {
     HiscoreTablePtr table = normalTable();
-    const char* settings[] = {nullptr, "", "evil host", "a/b?x", "h:0", "h:65536", "h:8x", "-bad.org", "a..b", "[zz::1]"};
+    const char* settings[] = {nullptr,   "",     "evil host", "a/b?x", "h:0",
+                              "h:65536", "h:8x", "-bad.org",  "a..b",  "[zz::1]"};
     for (const char* setting : settings) {
         ScoreServerSetting scoped(setting);
         EXPECT_TRUE(table->buildSubmitUrl().isNull()) << (setting == nullptr ? "(unset)" : setting);

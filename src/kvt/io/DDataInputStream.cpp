@@ -95,11 +95,19 @@ DStringPtr DDataInputStream::readUTFFrom(DDataInputStreamPtr stream) {
     while (i < n) {
         const uint32_t c = static_cast<uint8_t>(bytes[i]);
         switch (c >> 4) {
-            case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
                 text.push_back(static_cast<char16_t>(c));
                 i += 1;
                 break;
-            case 12: case 13: {
+            case 12:
+            case 13: {
                 i += 2;
                 if (i > n) throwException(UTFDataFormatException);
                 const uint32_t b = static_cast<uint8_t>(bytes[i - 1]);

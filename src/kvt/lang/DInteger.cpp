@@ -13,9 +13,12 @@ bool isScanSpace(char16_t u) { return u == u' ' || (u >= u'\t' && u <= u'\r'); }
 
 int digitValue(char16_t u, int32_t radix) {
     int value = -1;
-    if (u >= u'0' && u <= u'9') value = u - u'0';
-    else if (u >= u'a' && u <= u'f') value = 10 + (u - u'a');
-    else if (u >= u'A' && u <= u'F') value = 10 + (u - u'A');
+    if (u >= u'0' && u <= u'9')
+        value = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        value = 10 + (u - u'a');
+    else if (u >= u'A' && u <= u'F')
+        value = 10 + (u - u'A');
     return value < radix ? value : -1;
 }
 

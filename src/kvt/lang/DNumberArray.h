@@ -19,11 +19,13 @@ public:
 
     int32_t length() const { return length_; }
     T& at(int32_t index) {
-        if (index < 0 || index >= length_) throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
+        if (index < 0 || index >= length_)
+            throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
         return elements_[index];
     }
     const T& at(int32_t index) const {
-        if (index < 0 || index >= length_) throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
+        if (index < 0 || index >= length_)
+            throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
         return elements_[index];
     }
     // Raw storage for bulk copies; null when the length is below 1.

@@ -16,12 +16,14 @@ DObjectArray::~DObjectArray() {
 }
 
 DObjectPtr& DObjectArray::at(int32_t index) {
-    if (index < 0 || index >= length_) throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
+    if (index < 0 || index >= length_)
+        throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
     return elements_[index];
 }
 
 const DObjectPtr& DObjectArray::at(int32_t index) const {
-    if (index < 0 || index >= length_) throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
+    if (index < 0 || index >= length_)
+        throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
     return elements_[index];
 }
 
@@ -35,8 +37,8 @@ const char* DObjectArray::typedClassName() const {
     return name;
 }
 
-void arraycopy(DObjectArrayPtr source, int32_t sourcePos, DObjectArrayPtr target,
-               int32_t targetPos, int32_t count) {
+void arraycopy(DObjectArrayPtr source, int32_t sourcePos, DObjectArrayPtr target, int32_t targetPos,
+               int32_t count) {
     if (source.isNull() || target.isNull()) throwException(ExceptionCode::NullPointerException);
     if (sourcePos < 0 || targetPos < 0 || count < 0 || sourcePos > source->length() ||
         targetPos > target->length()) {

@@ -34,7 +34,7 @@ private:
 // count is cut to the room in the target, a copy between two arrays stops when
 // the source runs out, and a copy within one array is safe for overlapping
 // ranges (a source range past the end throws before the target changes).
-void arraycopy(DObjectArrayPtr source, int32_t sourcePos, DObjectArrayPtr target,
-               int32_t targetPos, int32_t count);
+void arraycopy(DObjectArrayPtr source, int32_t sourcePos, DObjectArrayPtr target, int32_t targetPos,
+               int32_t count);
 
 }  // namespace kvt::lang

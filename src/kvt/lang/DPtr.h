@@ -81,10 +81,13 @@ public:
     }
 
 private:
-    template <class U> friend class DPtr;
+    template <class U>
+    friend class DPtr;
     static DObject* asObject(T* object) noexcept { return object; }
     template <class U>
-    static DObject* asObject(U* object) noexcept { return object; }
+    static DObject* asObject(U* object) noexcept {
+        return object;
+    }
 
     T* object_ = nullptr;
 };

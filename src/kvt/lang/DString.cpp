@@ -32,7 +32,8 @@ DStringPtr joined(std::u16string_view left, std::u16string_view right) {
 
 DbyteArrayPtr bytesOf(std::u16string_view units, bool terminated) {
     std::string bytes = textcodec::utf16ToUtf8(units);
-    DbyteArrayPtr array = dnew<DbyteArray>(static_cast<int32_t>(bytes.size() + (terminated ? 1 : 0)));
+    DbyteArrayPtr array =
+        dnew<DbyteArray>(static_cast<int32_t>(bytes.size() + (terminated ? 1 : 0)));
     if (!bytes.empty()) std::memcpy(array->data(), bytes.data(), bytes.size());
     return array;
 }
@@ -70,7 +71,9 @@ bool DString::equals(DObject* other) {
     return !otherText.isNull() && otherText->text_ == text_;
 }
 
-DStringPtr DString::concat(DStringPtr a, DStringPtr b) { return joined(unitsOrNull(a), unitsOrNull(b)); }
+DStringPtr DString::concat(DStringPtr a, DStringPtr b) {
+    return joined(unitsOrNull(a), unitsOrNull(b));
+}
 
 DStringPtr DString::concatLiteral(DStringPtr string, const char16_t* literal) {
     return joined(unitsOrNull(string), literalOrNull(literal));
@@ -90,7 +93,8 @@ DStringPtr DString::concatInt(DStringPtr string, int32_t n) {
 }
 
 char16_t DString::charAt(int32_t index) const {
-    if (index < 0 || index >= length()) throwException(ExceptionCode::StringIndexOutOfBoundsException);
+    if (index < 0 || index >= length())
+        throwException(ExceptionCode::StringIndexOutOfBoundsException);
     return text_[static_cast<size_t>(index)];
 }
 
@@ -108,7 +112,9 @@ int32_t DString::lastIndexOf(char16_t unit) const {
     return found == std::u16string::npos ? -1 : static_cast<int32_t>(found);
 }
 
-int32_t DString::indexOfString(DStringPtr other) const { return indexOfStringFrom(std::move(other), 0); }
+int32_t DString::indexOfString(DStringPtr other) const {
+    return indexOfStringFrom(std::move(other), 0);
+}
 
 int32_t DString::indexOfStringFrom(DStringPtr other, int32_t from) const {
     if (from < 0) from = 0;
@@ -142,13 +148,15 @@ bool DString::equalsLiteral(const char16_t* literal) const {
     if (literal == nullptr) return false;
     std::u16string_view theirs(literal);
     // Unit for unit up to and including the literal's terminator.
-    return text_.size() >= theirs.size() && std::u16string_view(text_).substr(0, theirs.size()) == theirs &&
+    return text_.size() >= theirs.size() &&
+           std::u16string_view(text_).substr(0, theirs.size()) == theirs &&
            (text_.size() == theirs.size() || text_[theirs.size()] == 0);
 }
 
 bool DString::startsWith(DStringPtr other) const {
     std::u16string_view prefix = other->units();
-    return prefix.size() <= text_.size() && std::u16string_view(text_).substr(0, prefix.size()) == prefix;
+    return prefix.size() <= text_.size() &&
+           std::u16string_view(text_).substr(0, prefix.size()) == prefix;
 }
 
 bool DString::endsWith(DStringPtr other) const {
@@ -215,7 +223,8 @@ DStringPtr DString::replaceString(DStringPtr target, DStringPtr replacement) {
         if (pos >= length()) break;
         match = indexOfStringFrom(target, pos);
     }
-    if (pos < length()) buffer->appendUnits(std::u16string_view(text_).substr(static_cast<size_t>(pos)));
+    if (pos < length())
+        buffer->appendUnits(std::u16string_view(text_).substr(static_cast<size_t>(pos)));
     return buffer->toString();
 }
 
@@ -241,7 +250,9 @@ bool DStringPtr::equalsLiteral(const char16_t* literal) const {
     return !isNull() && ptr()->equalsLiteral(literal);
 }
 
-DStringPtr DStringPtr::plus(DStringPtr right) const { return DString::concat(*this, std::move(right)); }
+DStringPtr DStringPtr::plus(DStringPtr right) const {
+    return DString::concat(*this, std::move(right));
+}
 
 DStringPtr DStringPtr::plusLiteral(const char16_t* literal) const {
     return DString::concatLiteral(*this, literal);

@@ -64,7 +64,8 @@ void DStringBuffer::setLength(int32_t n) {
 }
 
 char16_t DStringBuffer::charAt(int32_t index) const {
-    if (index < 0 || index >= length_) throwException(ExceptionCode::StringIndexOutOfBoundsException);
+    if (index < 0 || index >= length_)
+        throwException(ExceptionCode::StringIndexOutOfBoundsException);
     return text_[static_cast<size_t>(index)];
 }
 

@@ -46,9 +46,9 @@ struct CaseRange {
 };
 
 constexpr CaseRange kCaseRanges[] = {
-    {u'A', u'Z', 32, false},   {0x00C0, 0x00D6, 32, false}, {0x00D8, 0x00DE, 32, false},
-    {0x0100, 0x012F, 1, true}, {0x0132, 0x0137, 1, true},   {0x0139, 0x0148, 1, true},
-    {0x014A, 0x0177, 1, true}, {0x0179, 0x017E, 1, true},   {0x0391, 0x03A1, 32, false},
+    {u'A', u'Z', 32, false},     {0x00C0, 0x00D6, 32, false}, {0x00D8, 0x00DE, 32, false},
+    {0x0100, 0x012F, 1, true},   {0x0132, 0x0137, 1, true},   {0x0139, 0x0148, 1, true},
+    {0x014A, 0x0177, 1, true},   {0x0179, 0x017E, 1, true},   {0x0391, 0x03A1, 32, false},
     {0x03A3, 0x03AB, 32, false}, {0x0410, 0x042F, 32, false}, {0x0400, 0x040F, 80, false},
 };
 
@@ -93,8 +93,11 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         auto b0 = static_cast<uint8_t>(bytes[i]);
-        int extra = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2
-                                  : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = b0 < 0x80             ? 0
+                    : (b0 & 0xE0) == 0xC0 ? 1
+                    : (b0 & 0xF0) == 0xE0 ? 2
+                    : (b0 & 0xF8) == 0xF0 ? 3
+                                          : -1;
         if (extra < 0 || i + static_cast<size_t>(extra) >= bytes.size()) {
             out += u'\uFFFD';
             ++i;
@@ -124,14 +127,16 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
 
 char16_t toLower(char16_t unit) {
     for (const CaseRange& r : kCaseRanges) {
-        if (inUpperHalf(r, unit)) return static_cast<char16_t>(unit + (r.alternating ? 1 : r.delta));
+        if (inUpperHalf(r, unit))
+            return static_cast<char16_t>(unit + (r.alternating ? 1 : r.delta));
     }
     return unit;
 }
 
 char16_t toUpper(char16_t unit) {
     for (const CaseRange& r : kCaseRanges) {
-        if (inLowerHalf(r, unit)) return static_cast<char16_t>(unit - (r.alternating ? 1 : r.delta));
+        if (inLowerHalf(r, unit))
+            return static_cast<char16_t>(unit - (r.alternating ? 1 : r.delta));
     }
     return unit;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Rows are separate DbyteArray objects; they may differ in length or be null.
+#include "kvt/lang/DTypedObjectArray.h"
 #include "kvt/lang/DbyteArray.h"
 #include "kvt/lang/DbyteArray2d.ptr.h"
-#include "kvt/lang/DTypedObjectArray.h"
 
 namespace kvt::lang {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Rows are separate DintArray objects; they may differ in length or be null.
+#include "kvt/lang/DTypedObjectArray.h"
 #include "kvt/lang/DintArray.h"
 #include "kvt/lang/DintArray2d.ptr.h"
-#include "kvt/lang/DTypedObjectArray.h"
 
 namespace kvt::lang {
 

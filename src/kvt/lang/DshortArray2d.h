@@ -1,8 +1,8 @@
 #pragma once
 // Rows are separate DshortArray objects; they may differ in length or be null.
+#include "kvt/lang/DTypedObjectArray.h"
 #include "kvt/lang/DshortArray.h"
 #include "kvt/lang/DshortArray2d.ptr.h"
-#include "kvt/lang/DTypedObjectArray.h"
 
 namespace kvt::lang {
 

@@ -19,9 +19,11 @@ struct IntPropertyRow {
 
 // The answers that never change; the device's input and the loop flag are asked for.
 constexpr IntPropertyRow kFixedIntProperties[] = {
-    {u"platform.type", 2},          {u"input.qwerty", -1},        {u"input.mouse", 0},
-    {u"sound.stereo", 1},           {u"sound.bps", 16},           {u"sound.frequency", 44100},
-    {u"sound.sfx_channels", 32},    {u"sound.music_channels", 16}, {u"platform.browser", 1},
+    {u"platform.type", 2},       {u"input.qwerty", -1},
+    {u"input.mouse", 0},         {u"sound.stereo", 1},
+    {u"sound.bps", 16},          {u"sound.frequency", 44100},
+    {u"sound.sfx_channels", 32}, {u"sound.music_channels", 16},
+    {u"platform.browser", 1},
 };
 
 bool isEventBasedLoop() {
@@ -57,8 +59,10 @@ int32_t getIntProperty(DStringPtr key) {
     }
     // NOTE: a device that is not a "PocketPC" counts as having no touch screen;
     // no touch driver is probed.
-    if (k->equalsLiteral(u"input.touchscreen")) return platform::platformType() == "PocketPC" ? 1 : 0;
-    if (k->equalsLiteral(u"input.softkeys")) return platform::platformType() == "SmartPhone" ? 1 : 0;
+    if (k->equalsLiteral(u"input.touchscreen"))
+        return platform::platformType() == "PocketPC" ? 1 : 0;
+    if (k->equalsLiteral(u"input.softkeys"))
+        return platform::platformType() == "SmartPhone" ? 1 : 0;
     if (k->equalsLiteral(u"system.eventbasedloop")) return isEventBasedLoop() ? 1 : 0;
     return -1;
 }

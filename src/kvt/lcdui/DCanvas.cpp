@@ -16,12 +16,12 @@
 
 namespace kvt::microedition::lcdui {
 
-using kvt::lang::dnew;
-using kvt::lang::DInteger;
 using kvt::lang::DintArray;
 using kvt::lang::DintArray2d;
 using kvt::lang::DintArray2dPtr;
 using kvt::lang::DintArrayPtr;
+using kvt::lang::DInteger;
+using kvt::lang::dnew;
 using kvt::util::DHashtable;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
@@ -123,9 +123,9 @@ int32_t DCanvas::getGameAction(int32_t keyCode) const {
 DintArrayPtr DCanvas::getKeyCodes(int32_t action, int32_t count) const {
     if (action < 0 || action >= ACTION_COUNT) return nullptr;
     if (count == -1) {
-        count = static_cast<int32_t>(std::count_if(
-            std::begin(defaultKeyTable), std::end(defaultKeyTable),
-            [action](const KeyPair& pair) { return pair.action == action; }));
+        count = static_cast<int32_t>(
+            std::count_if(std::begin(defaultKeyTable), std::end(defaultKeyTable),
+                          [action](const KeyPair& pair) { return pair.action == action; }));
     }
     if (count <= 0) return nullptr;
     DintArrayPtr codes = dnew<DintArray>(count);
@@ -139,7 +139,8 @@ DintArrayPtr DCanvas::getKeyCodes(int32_t action, int32_t count) const {
 }
 
 void DCanvas::setKeyMap(int32_t id, DintArray2dPtr map) {
-    if (customKeyMaps_.isNull()) customKeyMaps_ = dnew<DHashtable>(kTableCapacity, kTableLoadPercent);
+    if (customKeyMaps_.isNull())
+        customKeyMaps_ = dnew<DHashtable>(kTableCapacity, kTableLoadPercent);
     if (map.isNull()) {
         customKeyMaps_->remove(dnew<DInteger>(id));
     } else {

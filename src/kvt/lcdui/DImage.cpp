@@ -1,15 +1,14 @@
 #include "kvt/lcdui/DImage.h"
 
-#include "kvt/io/D7zipInputStream.h"
-#include "kvt/io/ProgramFolder.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "kvt/io/D7zipInputStream.h"
 #include "kvt/io/DInputStream.h"
+#include "kvt/io/ProgramFolder.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DbyteArray.h"

@@ -69,8 +69,8 @@ bool frogWritePng565(const char* path, const uint16_t* pixels, int32_t width, in
         frogLog("DISPLAY", "[%s] cannot create file", path);
         return false;
     }
-    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngWriteError,
-                                      onPngWriteWarning);
+    job.png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngWriteError, onPngWriteWarning);
     if (job.png != nullptr) {
         job.info = png_create_info_struct(job.png);
     }

@@ -1,9 +1,8 @@
-#include "kvt/io/DByteArrayInputStream.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kvt/io/DByteArrayInputStream.h"
 #include "support/StreamFakes.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "kvt/io/DByteArrayOutputStream.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kvt/io/DByteArrayOutputStream.h"
 #include "kvt/io/DDataOutputStream.h"
 #include "kvt/lang/DString.h"
 #include "support/StreamFakes.h"
@@ -100,9 +99,9 @@ TEST(DByteArrayOutputStreamTest, WriteArrayRejectsRangesOutsideTheArray) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {0, 4, true},        {2, 2, true},       {4, 0, true},           {0, 0, true},
-        {-1, 1, false},      {0, -1, false},     {0, 5, false},          {4, 1, false},
-        {5, 0, false},       {1, INT32_MAX, false}, {INT32_MAX, 1, false}, {INT32_MIN, 4, false},
+        {0, 4, true},   {2, 2, true},          {4, 0, true},          {0, 0, true},
+        {-1, 1, false}, {0, -1, false},        {0, 5, false},         {4, 1, false},
+        {5, 0, false},  {1, INT32_MAX, false}, {INT32_MAX, 1, false}, {INT32_MIN, 4, false},
     };
     auto source = arrayOf(Bytes{1, 2, 3, 4});
     for (const Case& c : cases) {

@@ -1,11 +1,10 @@
-#include "kvt/io/DDataInputStream.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "kvt/io/DByteArrayInputStream.h"
+#include "kvt/io/DDataInputStream.h"
 #include "kvt/lang/DString.h"
 #include "support/StreamFakes.h"
 
@@ -27,20 +26,28 @@ enum class Reader { Byte, Short, UnsignedShort, Int };
 
 const char* nameOf(Reader reader) {
     switch (reader) {
-        case Reader::Byte: return "readByte";
-        case Reader::Short: return "readShort";
-        case Reader::UnsignedShort: return "readUnsignedShort";
-        case Reader::Int: return "readInt";
+        case Reader::Byte:
+            return "readByte";
+        case Reader::Short:
+            return "readShort";
+        case Reader::UnsignedShort:
+            return "readUnsignedShort";
+        case Reader::Int:
+            return "readInt";
     }
     return "?";
 }
 
 int64_t readWith(DDataInputStream& stream, Reader reader) {
     switch (reader) {
-        case Reader::Byte: return stream.readByte();
-        case Reader::Short: return stream.readShort();
-        case Reader::UnsignedShort: return stream.readUnsignedShort();
-        case Reader::Int: return stream.readInt();
+        case Reader::Byte:
+            return stream.readByte();
+        case Reader::Short:
+            return stream.readShort();
+        case Reader::UnsignedShort:
+            return stream.readUnsignedShort();
+        case Reader::Int:
+            return stream.readInt();
     }
     return 0;
 }
@@ -100,12 +107,9 @@ TEST(DDataInputStreamTest, NumberCutShortThrowsEofAfterAskingForEveryByte) {
         int reads;
     };
     const std::vector<Case> cases = {
-        {Reader::Byte, {}, 1},
-        {Reader::Short, {}, 2},
-        {Reader::Short, {0x12}, 2},
-        {Reader::UnsignedShort, {0x12}, 2},
-        {Reader::Int, {}, 4},
-        {Reader::Int, {0x12, 0x34, 0x56}, 4},
+        {Reader::Byte, {}, 1},      {Reader::Short, {}, 2},
+        {Reader::Short, {0x12}, 2}, {Reader::UnsignedShort, {0x12}, 2},
+        {Reader::Int, {}, 4},       {Reader::Int, {0x12, 0x34, 0x56}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.reader)) + " of " + hexOf(c.bytes));
@@ -130,7 +134,8 @@ TEST(DDataInputStreamTest, ReadUtfDecodesEachForm) {
         {"two bytes", {0x00, 0x02, 0xC3, 0xA9}, u"\u00E9"},
         {"three bytes", {0x00, 0x03, 0xE2, 0x82, 0xAC}, u"\u20AC"},
         {"U+FFFF", {0x00, 0x03, 0xEF, 0xBF, 0xBF}, u"\uFFFF"},
-        {"surrogate pair as two forms", {0x00, 0x06, 0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80},
+        {"surrogate pair as two forms",
+         {0x00, 0x06, 0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80},
          u"\U0001F600"},
         {"longer form than needed", {0x00, 0x05, 0xC1, 0x81, 0xE0, 0x81, 0x81}, u"AA"},
         {"mixed", {0x00, 0x06, 0x61, 0xC3, 0xA9, 0xE2, 0x82, 0xAC}, u"a\u00E9\u20AC"},

@@ -1,5 +1,3 @@
-#include "kvt/io/DDataOutputStream.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "kvt/io/DByteArrayInputStream.h"
 #include "kvt/io/DByteArrayOutputStream.h"
 #include "kvt/io/DDataInputStream.h"
+#include "kvt/io/DDataOutputStream.h"
 #include "kvt/lang/DString.h"
 #include "support/StreamFakes.h"
 
@@ -37,12 +36,9 @@ TEST_F(DDataOutputStreamTest, WriteIntIsBigEndian) {
         Bytes bytes;
     };
     const std::vector<Case> cases = {
-        {258, {0x00, 0x00, 0x01, 0x02}},
-        {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {0x12345678, {0x12, 0x34, 0x56, 0x78}},
-        {INT32_MAX, {0x7F, 0xFF, 0xFF, 0xFF}},
-        {INT32_MIN, {0x80, 0x00, 0x00, 0x00}},
-        {-0x01234568, {0xFE, 0xDC, 0xBA, 0x98}},
+        {258, {0x00, 0x00, 0x01, 0x02}},        {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {0x12345678, {0x12, 0x34, 0x56, 0x78}}, {INT32_MAX, {0x7F, 0xFF, 0xFF, 0xFF}},
+        {INT32_MIN, {0x80, 0x00, 0x00, 0x00}},  {-0x01234568, {0xFE, 0xDC, 0xBA, 0x98}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -1,7 +1,6 @@
-#include "kvt/io/DInputStream.h"
-
 #include <gtest/gtest.h>
 
+#include "kvt/io/DInputStream.h"
 #include "support/StreamFakes.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include "kvt/io/DOutputStream.h"
-
 #include <gtest/gtest.h>
 
+#include "kvt/io/DOutputStream.h"
 #include "support/StreamFakes.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include "kvt/io/DPrintStream.h"
-
 #include <gtest/gtest.h>
 
+#include "kvt/io/DPrintStream.h"
 #include "support/StreamFakes.h"
 
 namespace {

@@ -1,11 +1,10 @@
-#include "kvt/lang/CurrentTime.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <thread>
 
+#include "kvt/lang/CurrentTime.h"
 #include "platform/Clock.h"
 #include "support/ManualClock.h"
 

@@ -9,12 +9,11 @@ using namespace kvt::lang;
 namespace {
 
 const uint32_t kAllCodes[] = {
-    0x04000000, 0x06000000, 0x05000000, 0x05800000, 0x05400000, 0x04200000, 0x04000001,
-    0x04000002, 0x04000004, 0x04000008, 0x04000010, 0x04000020, 0x04000040, 0x06000001,
-    0x06000002, 0x06000004, 0x06000008, 0x06000010, 0x06000020, 0x06000040, 0x06000080,
-    0x06000100, 0x05000001, 0x05000002, 0x05000004, 0x05000008, 0x05000010, 0x05000020,
-    0x05000040, 0x05000080, 0x04100000, 0x05000100, 0x05800001, 0x05800002, 0x05400001,
-    0x05400002, 0x04200001, 0x04200002, 0x04200004, 0x04200008,
+    0x04000000, 0x06000000, 0x05000000, 0x05800000, 0x05400000, 0x04200000, 0x04000001, 0x04000002,
+    0x04000004, 0x04000008, 0x04000010, 0x04000020, 0x04000040, 0x06000001, 0x06000002, 0x06000004,
+    0x06000008, 0x06000010, 0x06000020, 0x06000040, 0x06000080, 0x06000100, 0x05000001, 0x05000002,
+    0x05000004, 0x05000008, 0x05000010, 0x05000020, 0x05000040, 0x05000080, 0x04100000, 0x05000100,
+    0x05800001, 0x05800002, 0x05400001, 0x05400002, 0x04200001, 0x04200002, 0x04200004, 0x04200008,
 };
 
 std::u16string nameOf(uint32_t code) { return exceptionName(code); }
@@ -64,11 +63,14 @@ TEST(DExceptionBaseTest, NamedCases) {
         {ExceptionCode::IOException, ExceptionCode::NullPointerException, false},
         {ExceptionCode::EOFException, ExceptionCode::IOException, false},
         {ExceptionCode::ClassNotFoundException, ExceptionCode::ArithmeticException, true},
-        {ExceptionCode::StringIndexOutOfBoundsException, ExceptionCode::ArrayIndexOutOfBoundsException, false},
-        {ExceptionCode::IndexOutOfBoundsException, ExceptionCode::StringIndexOutOfBoundsException, true},
+        {ExceptionCode::StringIndexOutOfBoundsException,
+         ExceptionCode::ArrayIndexOutOfBoundsException, false},
+        {ExceptionCode::IndexOutOfBoundsException, ExceptionCode::StringIndexOutOfBoundsException,
+         true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(handlerTakes(c.handled, c.code), c.taken) << std::hex << c.handled << " / " << c.code;
+        EXPECT_EQ(handlerTakes(c.handled, c.code), c.taken)
+            << std::hex << c.handled << " / " << c.code;
     }
 }
 
@@ -100,6 +102,7 @@ TEST(DExceptionBaseTest, NamesOfKnownAndUnknownCodes) {
 TEST(DExceptionBaseTest, EveryTableCodeHasAName) {
     for (uint32_t code : kAllCodes) {
         std::u16string name = nameOf(code);
-        EXPECT_TRUE(name.size() >= 9 && name.substr(name.size() - 9) == u"Exception") << std::hex << code;
+        EXPECT_TRUE(name.size() >= 9 && name.substr(name.size() - 9) == u"Exception")
+            << std::hex << code;
     }
 }

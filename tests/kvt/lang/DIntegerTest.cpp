@@ -21,16 +21,21 @@ TEST(DIntegerTest, ToStringRadix) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {0, 10, u"0"},         {42, 10, u"42"},
-        {-7, 10, u"-7"},       {INT32_MIN, 10, u"-2147483648"},
+        {0, 10, u"0"},
+        {42, 10, u"42"},
+        {-7, 10, u"-7"},
+        {INT32_MIN, 10, u"-2147483648"},
         {INT32_MAX, 10, u"2147483647"},
-        {-255, 16, u"-ff"},    {255, 16, u"ff"},
+        {-255, 16, u"-ff"},
+        {255, 16, u"ff"},
         {INT32_MIN, 16, u"-80000000"},
-        {0, 16, u"0"},         {5, 8, u""},
+        {0, 16, u"0"},
+        {5, 8, u""},
         {5, 2, u""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text(DInteger::toStringRadix(c.n, c.radix)), c.text) << c.n << " radix " << c.radix;
+        EXPECT_EQ(text(DInteger::toStringRadix(c.n, c.radix)), c.text)
+            << c.n << " radix " << c.radix;
     }
     EXPECT_EQ(text(DInteger::toHexString(26)), u"1a");
     EXPECT_EQ(text(dnew<DInteger>(-3)->toString()), u"-3");
@@ -42,8 +47,16 @@ TEST(DIntegerTest, ParseInt) {
         int32_t value;
     };
     const Case cases[] = {
-        {u"42", 42},       {u" 42 ", 42},   {u"0x1F", 31},  {u" 0x1F", 31}, {u"0X1F", 0},
-        {u"12abc", 12},    {u"-17", -17},   {u"+8", 8},     {u"0x", 0},     {u"007", 7},
+        {u"42", 42},
+        {u" 42 ", 42},
+        {u"0x1F", 31},
+        {u" 0x1F", 31},
+        {u"0X1F", 0},
+        {u"12abc", 12},
+        {u"-17", -17},
+        {u"+8", 8},
+        {u"0x", 0},
+        {u"007", 7},
         {u"-2147483648", INT32_MIN},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/TestHelpers.h"
-
 #include <vector>
 
 #include "kvt/lang/DExceptionBase.h"
@@ -14,6 +12,7 @@
 #include "kvt/lang/DintArray.h"
 #include "kvt/lang/DintArray2d.h"
 #include "kvt/lang/DshortArray.h"
+#include "support/TestHelpers.h"
 
 using namespace kvt::lang;
 using testsupport::thrownCode;
@@ -48,9 +47,12 @@ TEST(DObjectArrayTest, LengthsBelowOneHaveNoElements) {
         EXPECT_EQ(bytes->length(), length);
         EXPECT_EQ(bytes->data(), nullptr) << "no storage below length 1";
         for (int32_t index : {-1, 0, 1}) {
-            EXPECT_EQ(thrownCode([&] { (void)objects->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
-            EXPECT_EQ(thrownCode([&] { (void)bytes->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
-            EXPECT_EQ(thrownCode([&] { (void)ints->at(index); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+            EXPECT_EQ(thrownCode([&] { (void)objects->at(index); }),
+                      ExceptionCode::ArrayIndexOutOfBoundsException);
+            EXPECT_EQ(thrownCode([&] { (void)bytes->at(index); }),
+                      ExceptionCode::ArrayIndexOutOfBoundsException);
+            EXPECT_EQ(thrownCode([&] { (void)ints->at(index); }),
+                      ExceptionCode::ArrayIndexOutOfBoundsException);
         }
         EXPECT_STREQ(objects->typedClassName(), "DObjectArray");
     }
@@ -67,8 +69,10 @@ TEST(DObjectArrayTest, NumberArraysAreZeroFilledAndBounded) {
     }
     bytes->at(2) = -128;
     EXPECT_EQ(bytes->at(2), -128);
-    EXPECT_EQ(thrownCode([&] { (void)bytes->at(3); }), ExceptionCode::ArrayIndexOutOfBoundsException);
-    EXPECT_EQ(thrownCode([&] { (void)bytes->at(-1); }), ExceptionCode::ArrayIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)bytes->at(3); }),
+              ExceptionCode::ArrayIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)bytes->at(-1); }),
+              ExceptionCode::ArrayIndexOutOfBoundsException);
 }
 
 TEST(DObjectArrayTest, ClassNames) {
@@ -78,12 +82,14 @@ TEST(DObjectArrayTest, ClassNames) {
     EXPECT_STREQ(dnew<DbyteArray2d>(1)->getClassName(), "DbyteArray2d");
     EXPECT_STREQ(dnew<DintArray2d>(1)->getClassName(), "DintArray2d");
     EXPECT_STREQ(dnew<DObjectArray>(1)->getClassName(), "DObject");
-    EXPECT_STREQ(dnew<DStringArray>(1)->getClassName(), "DObject") << "string arrays keep the root name";
+    EXPECT_STREQ(dnew<DStringArray>(1)->getClassName(), "DObject")
+        << "string arrays keep the root name";
 
     DObjectArrayPtr integers = numbered(2);
     EXPECT_STREQ(integers->typedClassName(), "DIntegerArray");
     DObjectArrayPtr nullFirst = dnew<DObjectArray>(1);
-    EXPECT_EQ(thrownCode([&] { (void)nullFirst->typedClassName(); }), ExceptionCode::NullPointerException);
+    EXPECT_EQ(thrownCode([&] { (void)nullFirst->typedClassName(); }),
+              ExceptionCode::NullPointerException);
 }
 
 TEST(DObjectArrayTest, TypedArrayGivesElementsOfItsClassOnly) {
@@ -144,11 +150,15 @@ TEST(DObjectArrayTest, ArraycopyFailuresLeaveTheTargetUnchanged) {
     const std::vector<Case> cases = {
         {"null source", true, false, false, 0, 0, 1, ExceptionCode::NullPointerException},
         {"null target", false, true, false, 0, 0, 1, ExceptionCode::NullPointerException},
-        {"negative source position", false, false, false, -1, 0, 1, ExceptionCode::IndexOutOfBoundsException},
-        {"negative target position", false, false, false, 0, -1, 1, ExceptionCode::IndexOutOfBoundsException},
+        {"negative source position", false, false, false, -1, 0, 1,
+         ExceptionCode::IndexOutOfBoundsException},
+        {"negative target position", false, false, false, 0, -1, 1,
+         ExceptionCode::IndexOutOfBoundsException},
         {"negative count", false, false, false, 0, 0, -1, ExceptionCode::IndexOutOfBoundsException},
-        {"source position past its length", false, false, false, 5, 0, 1, ExceptionCode::IndexOutOfBoundsException},
-        {"target position past its length", false, false, false, 0, 5, 1, ExceptionCode::IndexOutOfBoundsException},
+        {"source position past its length", false, false, false, 5, 0, 1,
+         ExceptionCode::IndexOutOfBoundsException},
+        {"target position past its length", false, false, false, 0, 5, 1,
+         ExceptionCode::IndexOutOfBoundsException},
         {"same array, source range past the end", false, false, true, 3, 0, 3,
          ExceptionCode::ArrayIndexOutOfBoundsException},
     };
@@ -175,7 +185,11 @@ TEST(DObjectArrayTest, ArraycopySharesReferences) {
 }
 
 TEST(DObjectArrayTest, AbsInt) {
-    const std::pair<int32_t, int32_t> cases[] = {
-        {0, 0}, {5, 5}, {-5, 5}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {-INT32_MAX, INT32_MAX}};
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},
+                                                 {5, 5},
+                                                 {-5, 5},
+                                                 {INT32_MAX, INT32_MAX},
+                                                 {INT32_MIN, INT32_MIN},
+                                                 {-INT32_MAX, INT32_MAX}};
     for (auto [v, expected] : cases) EXPECT_EQ(absInt(v), expected) << v;
 }

@@ -11,7 +11,8 @@ namespace {
 // Counts its own destruction and, when asked, reads a reference that points at it.
 class Probe : public DObject {
 public:
-    explicit Probe(int* destroyed, DPtr<Probe>* watched = nullptr) : destroyed_(destroyed), watched_(watched) {}
+    explicit Probe(int* destroyed, DPtr<Probe>* watched = nullptr)
+        : destroyed_(destroyed), watched_(watched) {}
     ~Probe() override {
         ++*destroyed_;
         if (watched_ != nullptr) seenByDestructor = watched_->ptr();

@@ -8,7 +8,6 @@
 
 using namespace kvt::lang;
 
-
 TEST(DStringBufferTest, GrowsFrom16To32OnThe16thAppendChar) {
     DStringBufferPtr buffer = dnew<DStringBuffer>();
     EXPECT_EQ(buffer->capacity(), 16);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/TestHelpers.h"
-
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringBuffer.h"
 #include "kvt/lang/DbyteArray.h"
+#include "support/TestHelpers.h"
 
 using namespace kvt::lang;
 using testsupport::thrownCode;
@@ -41,7 +40,7 @@ TEST(DStringTest, CompareTo) {
         int32_t result;
     };
     const Case cases[] = {
-        {u"abc", u"abd", -1}, {u"abd", u"abc", 1}, {u"ab", u"abc", -1}, {u"abc", u"ab", 1},
+        {u"abc", u"abd", -1}, {u"abd", u"abc", 1}, {u"ab", u"abc", -1},  {u"abc", u"ab", 1},
         {u"abc", u"abc", 0},  {u"", u"", 0},       {u"\u00e9", u"z", 1},  // unsigned units
     };
     for (const Case& c : cases) {
@@ -63,8 +62,10 @@ TEST(DStringTest, Substring) {
                   ExceptionCode::StringIndexOutOfBoundsException)
             << b << ".." << e;
     }
-    EXPECT_EQ(thrownCode([&] { (void)abc->charAt(3); }), ExceptionCode::StringIndexOutOfBoundsException);
-    EXPECT_EQ(thrownCode([&] { (void)abc->charAt(-1); }), ExceptionCode::StringIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)abc->charAt(3); }),
+              ExceptionCode::StringIndexOutOfBoundsException);
+    EXPECT_EQ(thrownCode([&] { (void)abc->charAt(-1); }),
+              ExceptionCode::StringIndexOutOfBoundsException);
     EXPECT_EQ(abc->charAt(2), u'c');
 }
 
@@ -106,7 +107,8 @@ TEST(DStringTest, TrimReturnsTheSameObjectWhenNothingChanges) {
     EXPECT_EQ(text(S(u"  a b \t")->trim()), u"a b");
     EXPECT_EQ(text(S(u"   ")->trim()), u"");
     std::u16string controls = std::u16string(u"\x01x") + u'\0';
-    EXPECT_EQ(text(dnew<DString>(std::u16string_view(controls))->trim()), u"x") << "0 units are dropped too";
+    EXPECT_EQ(text(dnew<DString>(std::u16string_view(controls))->trim()), u"x")
+        << "0 units are dropped too";
 }
 
 TEST(DStringTest, ReplaceString) {
@@ -180,5 +182,6 @@ TEST(DStringTest, BytesInThePlatformCodePage) {
     ASSERT_EQ(terminated->length(), 5);
     EXPECT_EQ(terminated->at(4), 0);
     EXPECT_EQ(S(u"")->getBytes()->length(), 0);
-    EXPECT_EQ(text(DString::fromUtf8("\xC3\xA9\xFF")), u"\u00e9\uFFFD") << "malformed bytes are replaced";
+    EXPECT_EQ(text(DString::fromUtf8("\xC3\xA9\xFF")), u"\u00e9\uFFFD")
+        << "malformed bytes are replaced";
 }

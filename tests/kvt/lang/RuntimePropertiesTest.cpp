@@ -1,5 +1,3 @@
-#include "kvt/lang/RuntimeProperties.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DTextCodec.h"
 #include "kvt/lang/EngineHost.h"
+#include "kvt/lang/RuntimeProperties.h"
 
 namespace {
 
@@ -84,35 +83,22 @@ struct IntCase {
 
 // The answers that do not depend on the engine.
 const std::vector<StringCase> kFixedStringCases = {
-    {u"archive.name", u"game.dat"},
-    {u"Archive.Name", std::nullopt},
-    {u"archive.name ", std::nullopt},
-    {u"archive.nam", std::nullopt},
-    {u"archive.password", u""},
-    {u"file.separator", u"\\"},
-    {u"platform.string", u"PocketPC"},
-    {u"platform.type", std::nullopt},
-    {u"no.such.key", std::nullopt},
-    {u"", std::nullopt},
+    {u"archive.name", u"game.dat"},    {u"Archive.Name", std::nullopt},
+    {u"archive.name ", std::nullopt},  {u"archive.nam", std::nullopt},
+    {u"archive.password", u""},        {u"file.separator", u"\\"},
+    {u"platform.string", u"PocketPC"}, {u"platform.type", std::nullopt},
+    {u"no.such.key", std::nullopt},    {u"", std::nullopt},
 };
 
 const std::vector<IntCase> kFixedIntCases = {
-    {u"platform.type", 2},
-    {u"input.touchscreen", 1},
-    {u"input.softkeys", 0},
-    {u"input.qwerty", -1},
-    {u"input.mouse", 0},
-    {u"sound.stereo", 1},
-    {u"sound.bps", 16},
-    {u"sound.frequency", 44100},
-    {u"sound.sfx_channels", 32},
-    {u"sound.music_channels", 16},
-    {u"platform.browser", 1},
-    {u"Platform.Type", -1},
-    {u"sound.frequency.1", -1},
-    {u"archive.name", -1},
-    {u"no.such.key", -1},
-    {u"", -1},
+    {u"platform.type", 2},       {u"input.touchscreen", 1},
+    {u"input.softkeys", 0},      {u"input.qwerty", -1},
+    {u"input.mouse", 0},         {u"sound.stereo", 1},
+    {u"sound.bps", 16},          {u"sound.frequency", 44100},
+    {u"sound.sfx_channels", 32}, {u"sound.music_channels", 16},
+    {u"platform.browser", 1},    {u"Platform.Type", -1},
+    {u"sound.frequency.1", -1},  {u"archive.name", -1},
+    {u"no.such.key", -1},        {u"", -1},
 };
 
 void checkStringCases(const std::vector<StringCase>& cases) {
@@ -138,8 +124,8 @@ TEST_F(RuntimePropertiesTest, AnswersWithAnEngine) {
     HostScope scope(&host);
     checkStringCases(kFixedStringCases);
     checkIntCases(kFixedIntCases);
-    checkStringCases({{u"app.commandline", u"/nofullscreen /width:320"},
-                      {u"system.eventbasedloop", u"false"}});
+    checkStringCases(
+        {{u"app.commandline", u"/nofullscreen /width:320"}, {u"system.eventbasedloop", u"false"}});
     checkIntCases({{u"system.eventbasedloop", 0}});
 
     host.eventBasedLoop = true;

@@ -1,5 +1,3 @@
-#include "kvt/lcdui/DCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,17 +6,18 @@
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DintArray.h"
 #include "kvt/lang/DintArray2d.h"
+#include "kvt/lcdui/DCanvas.h"
 #include "platform/FrogSurface.h"
 #include "support/ScreenModel.h"
 #include "support/TestHelpers.h"
 
 namespace {
 
-using kvt::lang::dnew;
 using kvt::lang::DintArray;
 using kvt::lang::DintArray2d;
 using kvt::lang::DintArray2dPtr;
 using kvt::lang::DintArrayPtr;
+using kvt::lang::dnew;
 using kvt::microedition::lcdui::DCanvas;
 using kvt::microedition::lcdui::DCanvasPtr;
 using testsupport::thrownCode;
@@ -55,11 +54,21 @@ TEST_F(DCanvasTest, DefaultKeyTableGivesTheGameActions) {
         int32_t action;
     };
     const std::vector<Case> cases = {
-        {53, DCanvas::FIRE},    {10002, DCanvas::FIRE}, {13, DCanvas::FIRE},
-        {10, DCanvas::FIRE},    {50, DCanvas::UP},      {38, DCanvas::UP},
-        {-4, DCanvas::OTHER},   {48, -1},               {-2, DCanvas::UP_EXTRA},
-        {-3, DCanvas::DOWN_EXTRA}, {10004, DCanvas::STAR}, {10003, DCanvas::POUND},
-        {56, DCanvas::DOWN},    {55, DCanvas::GAME_C},  {0, -1},
+        {53, DCanvas::FIRE},
+        {10002, DCanvas::FIRE},
+        {13, DCanvas::FIRE},
+        {10, DCanvas::FIRE},
+        {50, DCanvas::UP},
+        {38, DCanvas::UP},
+        {-4, DCanvas::OTHER},
+        {48, -1},
+        {-2, DCanvas::UP_EXTRA},
+        {-3, DCanvas::DOWN_EXTRA},
+        {10004, DCanvas::STAR},
+        {10003, DCanvas::POUND},
+        {56, DCanvas::DOWN},
+        {55, DCanvas::GAME_C},
+        {0, -1},
         {-1, -1},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "kvt/lcdui/DDisplay.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lcdui/DCanvas.h"
+#include "kvt/lcdui/DDisplay.h"
 #include "platform/FrogSurface.h"
 #include "support/ScreenModel.h"
 #include "support/TestHelpers.h"

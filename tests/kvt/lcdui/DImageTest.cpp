@@ -330,7 +330,9 @@ TEST_F(DImageTest, StreamOfPngBytesDecodesUntransformed) {
     EXPECT_EQ(image->getSurface()->getColorKey(), 0xF81F);
     EXPECT_EQ(thrownCode([] { DImage::createImage(DInputStreamPtr()); }),
               Code::NullPointerException);
-    EXPECT_EQ(thrownCode([] { DImage::createImage(streamOf(Bytes{'n', 'o'})); }),
+    EXPECT_EQ(thrownCode([] {
+                  DImage::createImage(streamOf(Bytes{'n', 'o'}));
+              }),
               Code::IOException);
 }
 
@@ -429,8 +431,10 @@ TEST_F(DImageTest, ArchiveEntryLoadsAndAFileWinsOverIt) {
     const std::string both = uniqueName("dimage_both") + ".png";
     scratch::writeFile(folder.path() / "data" / entryOnly, gradientPng(2, 3));
     scratch::writeFile(folder.path() / "data" / both, gradientPng(2, 3));
-    ASSERT_TRUE(scratch::packData(folder.path() / "data", folder.path() / "game.dat", entryOnly + " " + both));
-    kvt::io::D7zipInputStream::openArchive(dnew<DString>(std::u16string_view(folder.name("game.dat"))), u"");
+    ASSERT_TRUE(scratch::packData(folder.path() / "data", folder.path() / "game.dat",
+                                  entryOnly + " " + both));
+    kvt::io::D7zipInputStream::openArchive(
+        dnew<DString>(std::u16string_view(folder.name("game.dat"))), u"");
     ProgramFile file(programFolder() + "/" + both, gradientPng(10, 20));
 
     DImagePtr fromEntry = DImage::createImage(DString::fromUtf8(entryOnly), G::TRANS_NONE);

@@ -1,11 +1,10 @@
-#include "kvt/midlet/DMIDlet.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kvt/lang/DString.h"
+#include "kvt/midlet/DMIDlet.h"
 #include "platform/Browser.h"
 #include "support/ScreenModel.h"
 

@@ -1,8 +1,4 @@
-#include "kvt/util/DHashtable.h"
-
 #include <gtest/gtest.h>
-
-#include "support/TestHelpers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +10,8 @@
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DInteger.h"
 #include "kvt/lang/DString.h"
+#include "kvt/util/DHashtable.h"
+#include "support/TestHelpers.h"
 
 namespace {
 

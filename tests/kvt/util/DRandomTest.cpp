@@ -1,8 +1,4 @@
-#include "kvt/util/DRandom.h"
-
 #include <gtest/gtest.h>
-
-#include "support/TestHelpers.h"
 
 #include <climits>
 #include <cstdint>
@@ -10,7 +6,9 @@
 #include <vector>
 
 #include "kvt/lang/DExceptionBase.h"
+#include "kvt/util/DRandom.h"
 #include "support/ManualClock.h"
+#include "support/TestHelpers.h"
 
 namespace {
 
@@ -121,8 +119,6 @@ TEST(DRandomTest, BadArgumentsThrowAndLeaveTheSequenceAlone) {
     }
 }
 
-TEST(DRandomTest, KeepsTheRootClassName) {
-    EXPECT_STREQ(randomAt(0)->getClassName(), "DObject");
-}
+TEST(DRandomTest, KeepsTheRootClassName) { EXPECT_STREQ(randomAt(0)->getClassName(), "DObject"); }
 
 }  // namespace

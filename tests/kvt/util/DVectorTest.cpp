@@ -1,8 +1,4 @@
-#include "kvt/util/DVector.h"
-
 #include <gtest/gtest.h>
-
-#include "support/TestHelpers.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +7,9 @@
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DObjectArray.h"
 #include "kvt/lang/DString.h"
+#include "kvt/util/DVector.h"
 #include "kvt/util/DVectorArray.h"
+#include "support/TestHelpers.h"
 
 namespace {
 

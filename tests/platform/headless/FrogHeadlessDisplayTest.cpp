@@ -1,5 +1,3 @@
-#include "platform/headless/FrogHeadlessDisplay.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "platform/FrogImage.h"
 #include "platform/SurfaceTestUtil.h"
+#include "platform/headless/FrogHeadlessDisplay.h"
 
 using platformtest::pixelsOf;
 using platformtest::SurfacePtr;

@@ -1,10 +1,10 @@
-#include "platform/sdl/FrogSdlDisplay.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "platform/sdl/FrogSdlDisplay.h"
 
 // Only a smoke test: there is no screen to look at. CTest runs it with SDL's dummy video
 // driver, which opens windows that show nothing.

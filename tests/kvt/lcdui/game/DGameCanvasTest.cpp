@@ -1,10 +1,9 @@
-#include "kvt/lcdui/game/DGameCanvas.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "kvt/lcdui/DGraphics.h"
+#include "kvt/lcdui/game/DGameCanvas.h"
 #include "platform/FrogSurface.h"
 #include "support/ScreenModel.h"
 
