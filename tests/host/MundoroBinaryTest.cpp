@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "support/TempDataFolder.h"
 
@@ -65,10 +66,13 @@ TEST_F(MundoroBinaryTest, RunsAScriptedSessionAndExitsCleanly) {
         << errors;
 }
 
-TEST_F(MundoroBinaryTest, ASecondStartQuitsAtOnceWithoutAWord) {
+TEST_F(MundoroBinaryTest, ASecondStartRaisesTheFirstAndQuitsAtOnceWithoutAWord) {
     std::unique_ptr<platform::InstanceLock> first;
     ASSERT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &first),
               platform::InstanceLock::Result::acquired);
+    std::unique_ptr<platform::InstanceChannel> firstChannel =
+        platform::InstanceChannel::listen(data.path() + "/mundoro.sock");
+    ASSERT_NE(firstChannel, nullptr);
     std::string script = writeScript("wait 20000\n");
     std::string errors;
     auto started = std::chrono::steady_clock::now();
@@ -76,6 +80,7 @@ TEST_F(MundoroBinaryTest, ASecondStartQuitsAtOnceWithoutAWord) {
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::seconds(10)) << "it did not run the 20 s session";
     EXPECT_EQ(errors, "");
+    EXPECT_TRUE(firstChannel->pollRaise()) << "the first was asked to come to the front";
 }
 
 TEST_F(MundoroBinaryTest, WithoutItsArchiveTheProgramQuitsSilently) {

@@ -150,6 +150,13 @@ void SdlWindow::show() {
     SDL_RaiseWindow(window_);
 }
 
+void SdlWindow::raise() {
+    if (window_ == nullptr) return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 bool SdlWindow::peekMessage(WindowMessage* message) {
     if (window_ == nullptr) return false;
     SDL_Event event;

@@ -37,6 +37,7 @@ public:
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override;
+    void raise() override;
     bool isForeground() const override { return foreground_; }
     // The SDL_Window*; null after destroy.
     void* nativeHandle() override { return window_; }
