@@ -1,8 +1,6 @@
 #include "gamelib/ImageFont.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,6 +14,7 @@
 #include "kvt/lang/DStringBuffer.h"
 #include "kvt/lang/DbyteArray2d.h"
 #include "kvt/lang/DintArray2d.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 #include "kvt/lcdui/DImageArray.h"
@@ -136,7 +135,7 @@ void ImageFont::readPage(int32_t page, kvt::io::DInputStreamPtr data, DStringPtr
 
 void ImageFont::malformed(const DStringPtr& fileName, const char* fault) {
     std::string file = fileName.isNull() ? std::string("(unnamed)") : fileName->toUtf8();
-    std::fprintf(stderr, "FONT: %s: %s\n", file.c_str(), fault);
+    kvt::lang::logLine("FONT", file + ": " + fault);
     kvt::lang::throwException(ExceptionCode::IOException);
 }
 

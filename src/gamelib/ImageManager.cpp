@@ -1,7 +1,5 @@
 #include "gamelib/ImageManager.h"
 
-#include <cstdio>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,6 +14,7 @@
 #include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DshortArray.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 
@@ -115,7 +114,7 @@ void ImageManager::load(DStringPtr name) {
     stream->close();
     if (!fault.empty()) {
         letGo(images);
-        std::fprintf(stderr, "ATLAS: %s: %s\n", fileName->toUtf8().c_str(), fault.c_str());
+        kvt::lang::logLine("ATLAS", fileName->toUtf8() + ": " + fault);
         throwException(ExceptionCode::IOException);
     }
 
