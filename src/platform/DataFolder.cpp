@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -39,8 +40,8 @@ bool makeFolders(const std::string& path) {
         std::string prefix = path.substr(0, slash);
         if (!prefix.empty() && prefix.back() != '/') {
             if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-                std::fprintf(stderr, "DATAFOLDER: [%s] cannot create folder: %s\n", prefix.c_str(),
-                             std::strerror(errno));
+                logLine("DATAFOLDER", "[%s] cannot create folder: %s", prefix.c_str(),
+                        std::strerror(errno));
                 return false;
             }
         }
@@ -48,7 +49,7 @@ bool makeFolders(const std::string& path) {
     }
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::fprintf(stderr, "DATAFOLDER: [%s] is not a folder\n", path.c_str());
+        logLine("DATAFOLDER", "[%s] is not a folder", path.c_str());
         return false;
     }
     return true;
@@ -69,7 +70,7 @@ std::string userDataFolderPath() {
 bool ensureUserDataFolder(std::string* path) {
     std::string folder = userDataFolderPath();
     if (folder.empty()) {
-        std::fprintf(stderr, "DATAFOLDER: no home folder to keep the user's data in\n");
+        logLine("DATAFOLDER", "no home folder to keep the user's data in");
         return false;
     }
     if (!makeFolders(folder)) return false;
