@@ -121,11 +121,14 @@ TEST_F(MundoroBinaryTest, AFailedStartEndsSoonWithItsExitStatusAndLeavesNoLock) 
     };
     const Case cases[] = {
         {"no game.dat beside it", std::string(), headless, "", kExitStartFailed,
-         std::chrono::seconds(0), std::chrono::seconds(10), nullptr},
+         std::chrono::seconds(0), std::chrono::seconds(10),
+         "game.dat cannot be opened (No such file or directory)"},
         {"a game.dat cut short", archive.substr(0, archive.size() / 2), headless, "",
-         kExitStartFailed, std::chrono::seconds(0), std::chrono::seconds(10), nullptr},
+         kExitStartFailed, std::chrono::seconds(0), std::chrono::seconds(10),
+         "game.dat is incomplete or damaged (the file ends after"},
         {"a game.dat that is no archive", std::string(4096, 'x'), headless, "", kExitStartFailed,
-         std::chrono::seconds(0), std::chrono::seconds(10), nullptr},
+         std::chrono::seconds(0), std::chrono::seconds(10),
+         "game.dat is not a 7z archive (no 7z signature)"},
         {"a screen size the data lacks: its message stays up two seconds", std::nullopt, headless,
          "/nofullscreen /width:300 /height:300", kExitStartFailed, std::chrono::seconds(2),
          std::chrono::seconds(12), nullptr},
