@@ -1,5 +1,6 @@
 #include "gamelib/GameLib.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "gamelib/Game.h"
@@ -348,6 +349,15 @@ void GameLib::startApp() {
         StringManagerPtr table = dnew<StringManager>();
         table->load(resolutionFileName(width, height), false, true);
         DStringArrayPtr paths = StringManager::split(table->get(u"PATH"), u';');
+        // Every look-up walks every path: a long list would make each one slow.
+        if (paths->length() > kMaxSearchPaths) {
+            std::fprintf(stderr, "GAMELIB: %s names %d search paths; only the first %d are used\n",
+                         resolutionFileName(width, height)->toUtf8().c_str(), paths->length(),
+                         kMaxSearchPaths);
+            DStringArrayPtr first = dnew<DStringArray>(kMaxSearchPaths);
+            for (int32_t i = 0; i < kMaxSearchPaths; ++i) first->set(i, paths->get(i));
+            paths = first;
+        }
         for (int32_t i = paths->length() - 1; i >= 0; --i) {
             DStringPtr path = paths->get(i);
             if (!path->endsWith(u"/")) paths->set(i, path.plusLiteral(u"/"));
