@@ -113,21 +113,21 @@ void CGameEngine::Run(int32_t width, int32_t height) {
     splashTick = kvt::lang::currentTimeMillis();
     splash = true;
 
-    FrogDisplayParams params;
+    platform::FrogDisplayParams params;
     params.width = width;
     params.height = height;
     params.orientation = kScreenOrientation;
     params.swapEffect = 1;
     params.backend = setup_.backend == platform::WindowBackend::headless
-                         ? FrogDisplayBackend::headless
-                         : FrogDisplayBackend::sdl;
-    frogDisplay = FrogDisplay::create(window->nativeHandle(), params);
+                         ? platform::FrogDisplayBackend::headless
+                         : platform::FrogDisplayBackend::sdl;
+    frogDisplay = platform::FrogDisplay::create(window->nativeHandle(), params);
     if (frogDisplay == nullptr) {
         runEnd_ = RunEnd::noWindow;
         Shutdown();
         return;
     }
-    const FrogSurface* screen = frogDisplay->getBackBuffer();
+    const platform::FrogSurface* screen = frogDisplay->getBackBuffer();
     largeScreen = screen->getWidth() > kLargeScreenSide || screen->getHeight() > kLargeScreenSide;
     smartphone = platform::platformType() == "SmartPhone";
     kovs100 = std::string(kOemInfo).find("KOVS100") != std::string::npos;

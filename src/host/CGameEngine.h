@@ -129,19 +129,19 @@ public:
 
     // The window procedure and the tests read and set these.
     std::u16string title = u"Mundoro";
-    int32_t running = 1;                 // 0 ends the loop
-    bool inactive = false;               // the window is deactivated
-    bool splash = false;                 // from the loop's start to the first pass past splashTick
-    uint64_t splashTick = 0;             // clock milliseconds when Run started
-    bool smartphone = false;             // the platform type is "SmartPhone"
-    bool kovs100 = false;                // the OEM text holds "KOVS100"
-    bool largeScreen = false;            // a display side exceeds kLargeScreenSide
-    bool doubledPixels = false;          // every canvas pixel shown as 2 x 2 screen pixels
-    FrogDisplay* frogDisplay = nullptr;  // the screen, owned
-    platform::Window* window = nullptr;  // the window, owned
-    bool eventBasedLoop = false;         // nothing sets it
-    bool tickRequested = false;          // set by requestTick, cleared before every tick
-    int32_t passCounter = 0;             // loop passes since the last sleep
+    int32_t running = 1;         // 0 ends the loop
+    bool inactive = false;       // the window is deactivated
+    bool splash = false;         // from the loop's start to the first pass past splashTick
+    uint64_t splashTick = 0;     // clock milliseconds when Run started
+    bool smartphone = false;     // the platform type is "SmartPhone"
+    bool kovs100 = false;        // the OEM text holds "KOVS100"
+    bool largeScreen = false;    // a display side exceeds kLargeScreenSide
+    bool doubledPixels = false;  // every canvas pixel shown as 2 x 2 screen pixels
+    platform::FrogDisplay* frogDisplay = nullptr;  // the screen, owned
+    platform::Window* window = nullptr;            // the window, owned
+    bool eventBasedLoop = false;                   // nothing sets it
+    bool tickRequested = false;                    // set by requestTick, cleared before every tick
+    int32_t passCounter = 0;                       // loop passes since the last sleep
 
 private:
     // The one instance's lock and the window; false when the program must quit at once.

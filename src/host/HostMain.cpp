@@ -56,7 +56,7 @@ int runGameEngine(const EngineSetup& setup, int32_t width, int32_t height) {
 
 int hostMain(const EngineSetup& setup, std::u16string_view commandLine) {
     saveCommandLine(commandLine);
-    DisplaySize size =
-        displaySizeFromCommandLine(commandLine, kFrogDefaultScreenWidth, kFrogDefaultScreenHeight);
+    DisplaySize size = displaySizeFromCommandLine(commandLine, platform::kFrogDefaultScreenWidth,
+                                                  platform::kFrogDefaultScreenHeight);
     return runGameEngine(setup, size.width, size.height);
 }

@@ -22,7 +22,6 @@
 // itself is not assembled yet: after the logo the program shows its last frame until the
 // window closes.
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -35,6 +34,7 @@
 #include "host/PlayerSoundOutput.h"
 #include "platform/Environment.h"
 #include "platform/FailingAudioDriver.h"
+#include "platform/Log.h"
 #include "platform/headless/MessageScript.h"
 
 int main(int argc, char** argv) {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                 platform::environmentValue("MUNDORO_MESSAGE_SCRIPT")) {
             std::string error;
             if (!platform::MessageScript::load(*path, &script, &error)) {
-                std::fprintf(stderr, "HOST: message script %s\n", error.c_str());
+                platform::logLine("HOST", "message script %s", error.c_str());
                 return kExitStartFailed;
             }
         }

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -67,12 +68,12 @@ std::string userDataFolderPath() {
 bool ensureUserDataFolder(std::string* path) {
     std::string folder = userDataFolderPath();
     if (folder.empty()) {
-        std::fprintf(stderr, "DATAFOLDER: no home folder to keep the user's data in\n");
+        logLine("DATAFOLDER", "no home folder to keep the user's data in");
         return false;
     }
     std::string failure;
     if (!makePrivateFolders(folder, &failure)) {
-        std::fprintf(stderr, "DATAFOLDER: %s\n", failure.c_str());
+        logLine("DATAFOLDER", "%s", failure.c_str());
         return false;
     }
     *path = folder;

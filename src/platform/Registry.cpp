@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/DataFolder.h"
+#include "platform/Utf8.h"
 
 // Schema: one row a key (its full path, unique without case, and its parent's
 // row), one row a value. Key ids are AUTOINCREMENT so that an id is never used
@@ -63,76 +67,15 @@ void logFailure(sqlite3* db, const char* what) {
 // Strict: an unpaired surrogate makes the text invalid, so that no two
 // different names can ever map to the same stored text.
 bool toUtf8(std::u16string_view text, std::string* out) {
-    out->clear();
-    out->reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xDC00 && c <= 0xDFFF) return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size()) return false;
-            uint32_t low = text[i + 1];
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            c = 0x10000u + ((c - 0xD800u) << 10) + (low - 0xDC00u);
-            ++i;
-        }
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    std::optional<std::string> utf8 = utf16ToUtf8(text);
+    if (!utf8) return false;
+    *out = std::move(*utf8);
     return true;
 }
 
 // The database is ours, but may have been edited: malformed bytes become U+FFFD.
 std::u16string fromUtf8(const unsigned char* text, size_t size) {
-    std::u16string out;
-    out.reserve(size);
-    size_t i = 0;
-    while (i < size) {
-        uint32_t lead = text[i];
-        size_t extra = 0;
-        uint32_t c = lead;
-        uint32_t minimum = 0;
-        bool valid = true;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, minimum = 0x10000;
-        } else if (lead >= 0x80) {
-            valid = false;
-        }
-        valid = valid && size - i > extra;
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80) valid = false;
-            c = (c << 6) | (text[i + k] & 0x3Fu);
-        }
-        if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-        if (!valid) {
-            out.push_back(u'\uFFFD');
-            ++i;
-        } else if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            i += extra + 1;
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-            i += extra + 1;
-        }
-    }
-    return out;
+    return utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(text), size));
 }
 
 // A valid path as the UTF-8 paths of itself and each of its ancestors, shortest first.

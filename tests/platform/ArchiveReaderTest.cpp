@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ArchiveReader.h"
+#include "support/ArchiveFixtures.h"
+#include "support/ProgramScratch.h"
 
 namespace fs = std::filesystem;
 using platform::ArchiveReader;
@@ -22,39 +23,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Bytes that LZMA cannot shrink, the same on every run.
-Bytes noise(size_t length, uint32_t seed) {
-    Bytes bytes(length);
-    uint32_t state = seed;
-    for (uint8_t& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << "writing " << path;
-}
-
-// For the shell; the temporary paths we make hold no quote.
-std::string quoted(const fs::path& path) {
-    std::string out(1, '\'');
-    out += path.string();
-    out += '\'';
-    return out;
-}
+using archivetest::noise;
+using archivetest::text;
+using scratch::quoted;
+using scratch::readFile;
+using scratch::writeFile;
 
 class ArchiveReaderTest : public ::testing::Test {
 protected:
@@ -87,9 +60,7 @@ protected:
 
     // Runs tools/pack-data on the data folder; true when it succeeds.
     bool pack(const fs::path& out, const std::string& entries = "A.txt empty.bin img snd txt") {
-        std::string command = quoted(fs::path(MUNDORO_SOURCE_DIR) / "tools" / "pack-data") + " " +
-                              quoted(data()) + " " + quoted(out) + " " + entries;
-        return std::system(command.c_str()) == 0;
+        return scratch::packData(data(), out, entries);
     }
 
     // Packs with 7zz directly, for kinds of archive that pack-data never makes.

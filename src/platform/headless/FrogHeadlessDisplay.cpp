@@ -8,13 +8,15 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Environment.h"
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 #include "platform/headless/FrogPngWriter.h"
+
+namespace platform {
 
 FrogHeadlessDisplay* FrogHeadlessDisplay::open(const FrogDisplayParams& params) {
     FrogSurface* backBuffer = FrogSurface::create(params.width, params.height);
     if (backBuffer == nullptr) {
-        frogLog("DISPLAY", "no memory for a %dx%d back buffer", params.width, params.height);
+        logLine("DISPLAY", "no memory for a %dx%d back buffer", params.width, params.height);
         return nullptr;
     }
     return new FrogHeadlessDisplay(backBuffer, params.width, params.height);
@@ -58,8 +60,10 @@ void FrogHeadlessDisplay::present(const FrogSurface& frame) {
 
 bool FrogHeadlessDisplay::writeFramePng(const char* path) const {
     if (lastFrame_.empty()) {
-        frogLog("DISPLAY", "no frame to write yet");
+        logLine("DISPLAY", "no frame to write yet");
         return false;
     }
     return frogWritePng565(path, lastFrame_.data(), width_, height_);
 }
+
+}  // namespace platform
