@@ -1,6 +1,6 @@
 #include "gamelib/GameLib.h"
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "gamelib/Game.h"
@@ -15,6 +15,7 @@
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lang/DintArray.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DCanvas.h"
 #include "kvt/lcdui/DDisplay.h"
 #include "kvt/lcdui/DFont.h"
@@ -350,9 +351,10 @@ void GameLib::startApp() {
         DStringArrayPtr paths = StringManager::split(table->get(u"PATH"), u';');
         // Every look-up walks every path: a long list would make each one slow.
         if (paths->length() > kMaxSearchPaths) {
-            std::fprintf(stderr, "GAMELIB: %s names %d search paths; only the first %d are used\n",
-                         resolutionFileName(width, height)->toUtf8().c_str(), paths->length(),
-                         kMaxSearchPaths);
+            kvt::lang::logLine("GAMELIB", resolutionFileName(width, height)->toUtf8() + " names " +
+                                              std::to_string(paths->length()) +
+                                              " search paths; only the first " +
+                                              std::to_string(kMaxSearchPaths) + " are used");
             DStringArrayPtr first = dnew<DStringArray>(kMaxSearchPaths);
             for (int32_t i = 0; i < kMaxSearchPaths; ++i) first->set(i, paths->get(i));
             paths = first;

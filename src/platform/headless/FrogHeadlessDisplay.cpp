@@ -29,7 +29,7 @@ FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width,
         if (platform::makePrivateFolders(*folder, &failure)) {
             dumpFolder_ = *folder;
         } else {
-            frogLog("DISPLAY", "no frames are dumped: %s", failure.c_str());
+            logLine("DISPLAY", "no frames are dumped: %s", failure.c_str());
         }
     }
 }
@@ -52,7 +52,7 @@ void FrogHeadlessDisplay::present(const FrogSurface& frame) {
             ++dumpedFrames_;
         } else {
             // Said once: the next frames would fail the same way.
-            frogLog("DISPLAY", "[%s] no further frames are dumped", dumpFolder_.c_str());
+            logLine("DISPLAY", "[%s] no further frames are dumped", dumpFolder_.c_str());
             dumpFolder_.clear();
         }
     }
