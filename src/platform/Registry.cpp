@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/DataFolder.h"
+#include "platform/Log.h"
 #include "platform/Utf8.h"
 
 // Schema: one row a key (its full path, unique without case, and its parent's
@@ -274,9 +275,9 @@ bool moveAside(const std::string& path, const std::string& reason) {
         if (lstat(name.c_str(), &info) != 0 && errno == ENOENT) aside = name;
     }
     if (aside.empty() || rename(path.c_str(), aside.c_str()) != 0) {
-        std::fprintf(stderr, "REGISTRY: [%s] is damaged (%s) and cannot be moved aside: %s\n",
-                     path.c_str(), reason.c_str(),
-                     aside.empty() ? "too many moved-aside copies" : std::strerror(errno));
+        logLine("REGISTRY", "[%s] is damaged (%s) and cannot be moved aside: %s", path.c_str(),
+                reason.c_str(),
+                aside.empty() ? "too many moved-aside copies" : std::strerror(errno));
         return false;
     }
     // The log and the shared memory belong to the broken file; a new database must not
@@ -287,10 +288,10 @@ bool moveAside(const std::string& path, const std::string& reason) {
             (void)unlink(from.c_str());
     }
     std::string name = aside.substr(aside.find_last_of('/') + 1);
-    std::fprintf(stderr,
-                 "REGISTRY: [%s] is damaged (%s): moved aside as %s and made anew; the records "
-                 "it held are lost\n",
-                 path.c_str(), reason.c_str(), name.c_str());
+    logLine("REGISTRY",
+            "[%s] is damaged (%s): moved aside as %s and made anew; the records it held are "
+            "lost",
+            path.c_str(), reason.c_str(), name.c_str());
     return true;
 }
 
@@ -314,8 +315,7 @@ sqlite3* connect(const std::string& path, std::string* broken) {
         if (state == FileState::broken && broken != nullptr) {
             *broken = reason;
         } else if (!ok) {
-            std::fprintf(stderr, "REGISTRY: [%s] cannot be read: %s\n", path.c_str(),
-                         reason.c_str());
+            logLine("REGISTRY", "[%s] cannot be read: %s", path.c_str(), reason.c_str());
         }
     }
     if (ok) {
