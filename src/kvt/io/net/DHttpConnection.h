@@ -97,6 +97,8 @@ public:
     kvt::io::DOutputStreamPtr openOutputStream() override;
 
     int32_t requestState() const { return requestState_; }
+    // The game clock's time of the last read that brought bytes; -1 before the first.
+    int64_t lastDataTime() const { return lastDataTime_; }
     kvt::lang::DStringPtr getURL() const;
     kvt::lang::DStringPtr getHost() const;
     int32_t getPort() const { return port_; }
