@@ -18,7 +18,8 @@
 // (host/ExitStatus.h).
 //
 // The application is the game library's (gamelib::GameLib), over the resource archive
-// game.dat beside the program; the sound players give the host its speaker. The game
+// game.dat beside the program; the sound players give the host its speaker; the message
+// service is the runtime's, idle on a desktop. The game
 // itself is not assembled yet: after the logo the program shows its last frame until the
 // window closes.
 
@@ -32,6 +33,7 @@
 #include "host/HostMain.h"
 #include "host/MIDletApplication.h"
 #include "host/PlayerSoundOutput.h"
+#include "host/RuntimeMessageService.h"
 #include "platform/Environment.h"
 #include "platform/FailingAudioDriver.h"
 #include "platform/Log.h"
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
     setup.application = &application;
     PlayerSoundOutput sound;
     setup.sound = &sound;
+    RuntimeMessageService messaging;
+    setup.messaging = &messaging;
 
     int result = hostMain(setup, commandLine);
     platform::installAudioDriver(nullptr);
