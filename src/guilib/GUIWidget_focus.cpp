@@ -54,41 +54,33 @@ void GUIWidget::focusLast() {
     focusOn(best);
 }
 
-void GUIWidget::focusNext() {
-    if (focusPending) return;
-    if (focusedChild == nullptr) {
-        focusFirst();
-        return;
-    }
-    int32_t t = focusedChild->tabIndex;
-    GUIWidgetPtr best;
-    forEachCandidate(*this, [&](const GUIWidgetPtr& c) {
-        if (c->tabIndex > t && (best == nullptr || c->tabIndex < best->tabIndex)) best = c;
-        return best == nullptr || int64_t{best->tabIndex} != int64_t{t} + 1;
-    });
-    if (best == nullptr) {
-        focusFirst();
-    } else {
-        focusOn(best);
-    }
-}
+void GUIWidget::focusNext() { focusStep(true); }
 
-void GUIWidget::focusPrevious() {
+void GUIWidget::focusPrevious() { focusStep(false); }
+
+void GUIWidget::focusStep(bool forward) {
     if (focusPending) return;
     if (focusedChild == nullptr) {
-        focusLast();
+        forward ? focusFirst() : focusLast();
         return;
     }
-    int32_t t = focusedChild->tabIndex;
+    // The nearest tab index past the focused child's; the walk stops at the next one.
+    int64_t t = focusedChild->tabIndex;
+    int64_t adjacent = forward ? t + 1 : t - 1;
     GUIWidgetPtr best;
     forEachCandidate(*this, [&](const GUIWidgetPtr& c) {
-        if (c->tabIndex < t && (best == nullptr || c->tabIndex > best->tabIndex)) best = c;
-        return best == nullptr || int64_t{best->tabIndex} != int64_t{t} - 1;
+        int64_t index = c->tabIndex;
+        bool past = forward ? index > t : index < t;
+        bool nearer =
+            best == nullptr || (forward ? index < best->tabIndex : index > best->tabIndex);
+        if (past && nearer) best = c;
+        return best == nullptr || best->tabIndex != adjacent;
     });
-    if (best == nullptr) {
-        focusLast();
-    } else {
+    if (best != nullptr) {
         focusOn(best);
+    } else {
+        // Past the last: wrap.
+        forward ? focusFirst() : focusLast();
     }
 }
 
