@@ -102,7 +102,7 @@ void GUIText::layout(int32_t width) {
     // A layout that throws leaves none behind, so the next call tries again.
     layoutWidth_ = -1;
     width_ = 0;
-    height_ = layoutChunk(*root_, width, 0);
+    height_ = layoutChunk(*root_, width);
     layoutWidth_ = width;
 }
 
