@@ -201,6 +201,9 @@ int32_t GUIText::layoutChunk(GUITextChunk& paragraph, int32_t width) {
                     ++i;
                     break;
                 default:
+                    // A word or picture starts the next part; a chunk of no known kind is
+                    // passed over so that the loop always moves on.
+                    if (items == 0 && !textlocal::isInlineKind(chunk.kind)) ++i;
                     break;
             }
         }

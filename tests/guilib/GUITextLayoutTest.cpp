@@ -172,6 +172,14 @@ TEST_F(GUITextLayoutTest, HugeMarginsDoNotOverflow) {
     EXPECT_GE(text->getHeight(100), kFontHeight);
 }
 
+TEST_F(GUITextLayoutTest, AChunkOfNoKnownKindIsPassedOver) {
+    text->setText(u"a");
+    text->validate();
+    text->getRoot()->addChild(dnew<GUITextChunk>(42, 0));
+    text->getRoot()->addChild(dnew<GUITextChunk>(GUI_CHUNK_TEXT, 0));
+    EXPECT_EQ(text->getHeight(50), kFontHeight) << "the layout ends";
+}
+
 class GUITextKeyedTest : public guitexttest::GUITextTestBase {
 protected:
     void SetUp() override {
