@@ -56,6 +56,9 @@ TEST_F(GUITextLayoutTest, WordsWrapAndAlign) {
         // An alignment tag changes the following parts.
         {GUI_ALIGN_LEFT, u"a<align align=right>b", 30, "a@0,0 b@25,0", 10},
         {GUI_ALIGN_LEFT, u"<align align=center>a<br>b", 31, "a@13,0 b@13,10", 20},
+        // A row of a result table: a label on the left, its number on the right.
+        {GUI_ALIGN_LEFT, u"<ALIGN ALIGN=LEFT>ab<ALIGN ALIGN=RIGHT>12<BR><ALIGN ALIGN=LEFT>c", 50,
+         "ab@0,0 12@40,0 c@0,10", 20},
         // A nested paragraph starts on a new line with the text's alignment.
         {GUI_ALIGN_LEFT, u"a<p>b</p>c", 50, "a@0,0 b@0,10 c@0,20", 30},
         {GUI_ALIGN_RIGHT, u"<align align=left>a<p>b", 50, "a@0,0 b@45,10", 20},
