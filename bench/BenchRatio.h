@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace benchratio {
 
@@ -33,6 +36,23 @@ double bestRatio(Ours&& ours, Yardstick&& yardstick, int rounds = 9, int calls =
         bestYardstick = std::min(bestYardstick, batchSeconds(yardstick, calls));
     }
     return bestOurs / bestYardstick;
+}
+
+// Runs draw() as the benchmark's body, then reports it against memcpy of `bytes` as the
+// counter x_memcpy.
+template <class Draw>
+void measure(benchmark::State& state, size_t bytes, Draw draw) {
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+    std::vector<uint8_t> from(bytes, 0x5A);
+    std::vector<uint8_t> to(bytes);
+    state.counters["x_memcpy"] = bestRatio(draw, [&] {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    });
 }
 
 }  // namespace benchratio

@@ -39,22 +39,8 @@ using kvt::microedition::lcdui::DImagePtr;
 
 namespace {
 
-// Runs draw() as the benchmark's body, then reports it against memcpy of `bytes`: the best
-// of alternating batches of each, so that both meet the same load of the machine.
-template <class Draw>
-void measure(benchmark::State& state, size_t bytes, Draw draw) {
-    for (auto _ : state) {
-        draw();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    std::vector<uint8_t> from(bytes, 0x5A);
-    std::vector<uint8_t> to(bytes);
-    state.counters["x_memcpy"] = benchratio::bestRatio(draw, [&] {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    });
-}
+using benchratio::batchSeconds;
+using benchratio::measure;
 
 // As measure, and also against pixman doing the same work on r5g6b5 (x_pixman below 1
 // means ours is faster).

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/DataFolder.h"
+#include "platform/Log.h"
 #include "platform/Utf8.h"
 
 // Schema: one row a key (its full path, unique without case, and its parent's
@@ -38,6 +40,8 @@ constexpr size_t kMaxComponentUnits = 255;
 constexpr size_t kMaxPathUnits = 32767;
 constexpr size_t kMaxValueNameUnits = 16383;
 constexpr int kSchemaVersion = 1;
+// Moved-aside copies of broken databases made within one second, at most.
+constexpr int kMaxAsideNames = 100;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys ("
@@ -227,13 +231,74 @@ bool prepareSchema(sqlite3* db) {
     return execute(db, kSchema, "schema") && transaction.commit();
 }
 
-// A new connection to the current user's database, or null (already logged).
-sqlite3* openDatabase() {
-    std::string folder;
-    if (!ensureUserDataFolder(&folder)) return nullptr;
-    std::string path = folder + "/" + kDatabaseName;
-    if (!prepareDatabaseFile(path)) return nullptr;
+// Whether a status of SQLite says that the file is no database or a damaged one: its
+// records are lost, and no retry brings them back.
+bool isBroken(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
 
+enum class FileState { sound, broken, failed };
+
+// Looks the whole file over before anything else is asked of it, so that damage anywhere
+// is found at the open and not by some later read. *reason gets what is wrong.
+FileState checkFile(sqlite3* db, std::string* reason) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    bool sound = false;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        sound = text != nullptr && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+        // The check names the damage it found; the file is malformed all the same.
+        if (!sound) rc = SQLITE_CORRUPT;
+    }
+    *reason = sound ? std::string() : isBroken(rc) ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
+    (void)sqlite3_finalize(check);  // repeats the step's status, read above
+    if (sound) return FileState::sound;
+    return isBroken(rc) ? FileState::broken : FileState::failed;
+}
+
+// Moves a broken database and its -wal and -shm files aside, under a name with the date
+// and time (UTC) that no earlier one has, and says so in one line.
+bool moveAside(const std::string& path, const std::string& reason) {
+    char stamp[32];
+    time_t now = time(nullptr);
+    tm utc{};
+    if (gmtime_r(&now, &utc) == nullptr ||
+        strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc) == 0)
+        std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(now));
+    std::string aside;
+    for (int n = 1; n <= kMaxAsideNames && aside.empty(); ++n) {
+        std::string name = path + ".broken-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        struct stat info {};
+        if (lstat(name.c_str(), &info) != 0 && errno == ENOENT) aside = name;
+    }
+    if (aside.empty() || rename(path.c_str(), aside.c_str()) != 0) {
+        logLine("REGISTRY", "[%s] is damaged (%s) and cannot be moved aside: %s", path.c_str(),
+                reason.c_str(),
+                aside.empty() ? "too many moved-aside copies" : std::strerror(errno));
+        return false;
+    }
+    // The log and the shared memory belong to the broken file; a new database must not
+    // meet them.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (rename(from.c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT)
+            (void)unlink(from.c_str());
+    }
+    std::string name = aside.substr(aside.find_last_of('/') + 1);
+    logLine("REGISTRY",
+            "[%s] is damaged (%s): moved aside as %s and made anew; the records it held are "
+            "lost",
+            path.c_str(), reason.c_str(), name.c_str());
+    return true;
+}
+
+// A connection to the database file at path, or null. A broken file is left to the caller
+// (*broken gets the reason, nothing is logged) when broken is given, else logged.
+sqlite3* connect(const std::string& path, std::string* broken) {
+    if (!prepareDatabaseFile(path)) return nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -243,6 +308,16 @@ sqlite3* openDatabase() {
     }
     bool ok = sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK;
     if (!ok) logFailure(db, "busy timeout");
+    if (ok) {
+        std::string reason;
+        FileState state = checkFile(db, &reason);
+        ok = state == FileState::sound;
+        if (state == FileState::broken && broken != nullptr) {
+            *broken = reason;
+        } else if (!ok) {
+            logLine("REGISTRY", "[%s] cannot be read: %s", path.c_str(), reason.c_str());
+        }
+    }
     if (ok) {
         Statement wal(db, "PRAGMA journal_mode = WAL");
         ok = wal.step() == SQLITE_ROW && wal.columnText(0) != nullptr &&
@@ -259,6 +334,19 @@ sqlite3* openDatabase() {
         return nullptr;
     }
     return db;
+}
+
+// A new connection to the current user's database, or null (already logged). A file that
+// is no database or a damaged one is moved aside and a new one made: the records in it are
+// lost already, and the game must be able to save again.
+sqlite3* openDatabase() {
+    std::string folder;
+    if (!ensureUserDataFolder(&folder)) return nullptr;
+    std::string path = folder + "/" + kDatabaseName;
+    std::string broken;
+    sqlite3* db = connect(path, &broken);
+    if (db != nullptr || broken.empty() || !moveAside(path, broken)) return db;
+    return connect(path, nullptr);
 }
 
 void closeDatabase(sqlite3* db) {

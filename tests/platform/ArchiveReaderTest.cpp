@@ -233,7 +233,26 @@ TEST_F(ArchiveReaderTest, DamagedOrForeignFilesFailToOpen) {
         EXPECT_FALSE(reader.isOpen());
         EXPECT_TRUE(reader.entries().empty());
         EXPECT_NE(reader.lastError().find("damaged.dat"), std::string::npos) << reader.lastError();
+        const char* words = c.expected == ArchiveStatus::Corrupt
+                                ? "] damaged.dat is incomplete or damaged ("
+                                : "] damaged.dat is not a 7z archive (";
+        EXPECT_NE(reader.lastError().find(words), std::string::npos) << reader.lastError();
+        EXPECT_EQ(reader.lastError().find("unknown libarchive error"), std::string::npos)
+            << reader.lastError();
     }
+}
+
+TEST_F(ArchiveReaderTest, ACutFileSaysHowMuchOfItIsThere) {
+    const Bytes good = readFile(packed());
+    fs::path path = root_ / "game.dat";
+    writeFile(path, Bytes(good.begin(), good.begin() + good.size() / 2));
+    ArchiveReader reader;
+    EXPECT_EQ(reader.open(path.string()), ArchiveStatus::Corrupt);
+    EXPECT_NE(reader.lastError().find("] game.dat is incomplete or damaged (the file ends after " +
+                                      std::to_string(good.size() / 2) + " of the " +
+                                      std::to_string(good.size()) + " bytes its header names)"),
+              std::string::npos)
+        << reader.lastError();
 }
 
 // Damage inside the packed data is found by the decoder or by the entry's
@@ -266,7 +285,9 @@ TEST_F(ArchiveReaderTest, DamagedDataIsAnErrorNeverWrongBytes) {
                 } else {
                     EXPECT_EQ(status, ArchiveStatus::Corrupt) << entry.name;
                     EXPECT_TRUE(out.empty());
-                    EXPECT_NE(reader.lastError().find(entry.name), std::string::npos)
+                    EXPECT_NE(reader.lastError().find("damaged.dat is incomplete or damaged (" +
+                                                      entry.name),
+                              std::string::npos)
                         << reader.lastError();
                     ++failures;
                 }

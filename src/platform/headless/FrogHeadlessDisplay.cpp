@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/DataFolder.h"
 #include "platform/Environment.h"
 #include "platform/Log.h"
 #include "platform/headless/FrogPngWriter.h"
@@ -24,7 +25,12 @@ FrogHeadlessDisplay* FrogHeadlessDisplay::open(const FrogDisplayParams& params) 
 FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width, int32_t height)
     : FrogDisplay(backBuffer), width_(width), height_(height) {
     if (std::optional<std::string> folder = platform::environmentValue("MUNDORO_FRAME_DUMP")) {
-        dumpFolder_ = *folder;
+        std::string failure;
+        if (platform::makePrivateFolders(*folder, &failure)) {
+            dumpFolder_ = *folder;
+        } else {
+            logLine("DISPLAY", "no frames are dumped: %s", failure.c_str());
+        }
     }
 }
 
@@ -42,7 +48,13 @@ void FrogHeadlessDisplay::present(const FrogSurface& frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png",
                       static_cast<unsigned long long>(frameCount_));
-        if (writeFramePng((dumpFolder_ + name).c_str())) ++dumpedFrames_;
+        if (writeFramePng((dumpFolder_ + name).c_str())) {
+            ++dumpedFrames_;
+        } else {
+            // Said once: the next frames would fail the same way.
+            logLine("DISPLAY", "[%s] no further frames are dumped", dumpFolder_.c_str());
+            dumpFolder_.clear();
+        }
     }
 }
 
