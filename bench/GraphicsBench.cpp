@@ -20,6 +20,8 @@
 #include "kvt/lcdui/DImage.h"
 #include "platform/FrogSurface.h"
 
+using namespace platform;
+
 using kvt::lang::dnew;
 using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DFontPtr;

@@ -20,7 +20,6 @@
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 #include "kvt/util/DRandom.h"
-#include "platform/Clock.h"
 
 namespace gamelib {
 
@@ -91,7 +90,7 @@ void waitUntil(int64_t start, int32_t millis, Each each) {
     for (int64_t look = 0; look <= looks; ++look) {
         each();
         if (now() - start >= millis) return;
-        platform::sleepMillis(GameLib::kWaitStepMillis);
+        kvt::lang::sleepMillis(GameLib::kWaitStepMillis);
     }
 }
 

@@ -30,6 +30,7 @@ kvt::io::DPrintStreamPtr CGameEngine::systemErr;
 namespace {
 
 constexpr const char* kLockFileName = "/mundoro.lock";
+constexpr const char* kChannelName = "/mundoro.sock";
 
 // The desktop's answers to the handheld's probes: the screen is never turned and there is
 // no maker's text.
@@ -80,9 +81,16 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
     if (platform::ensureUserDataFolder(&folder)) {
         platform::InstanceLock::Result taken =
             platform::InstanceLock::acquire(folder + kLockFileName, &lock_);
-        // Another instance runs: quit without a word. A lock that cannot be had at all
-        // (said on stderr) does not keep the program from running.
-        if (taken == platform::InstanceLock::Result::held) return false;
+        // Another instance runs: it is asked to bring its window to the front, and this one
+        // quits without a word. A lock that cannot be had at all (said on stderr) does not
+        // keep the program from running.
+        if (taken == platform::InstanceLock::Result::held) {
+            platform::InstanceChannel::sendRaise(folder + kChannelName);
+            return false;
+        }
+        if (taken == platform::InstanceLock::Result::acquired) {
+            channel_ = platform::InstanceChannel::listen(folder + kChannelName);
+        }
     }
     platform::WindowParams params;
     params.backend = setup_.backend;
@@ -102,20 +110,20 @@ void CGameEngine::Run(int32_t width, int32_t height) {
     splashTick = kvt::lang::currentTimeMillis();
     splash = true;
 
-    FrogDisplayParams params;
+    platform::FrogDisplayParams params;
     params.width = width;
     params.height = height;
     params.orientation = kScreenOrientation;
     params.swapEffect = 1;
     params.backend = setup_.backend == platform::WindowBackend::headless
-                         ? FrogDisplayBackend::headless
-                         : FrogDisplayBackend::sdl;
-    frogDisplay = FrogDisplay::create(window->nativeHandle(), params);
+                         ? platform::FrogDisplayBackend::headless
+                         : platform::FrogDisplayBackend::sdl;
+    frogDisplay = platform::FrogDisplay::create(window->nativeHandle(), params);
     if (frogDisplay == nullptr) {
         Shutdown();
         return;
     }
-    const FrogSurface* screen = frogDisplay->getBackBuffer();
+    const platform::FrogSurface* screen = frogDisplay->getBackBuffer();
     largeScreen = screen->getWidth() > kLargeScreenSide || screen->getHeight() > kLargeScreenSide;
     smartphone = platform::platformType() == "SmartPhone";
     kovs100 = std::string(kOemInfo).find("KOVS100") != std::string::npos;
@@ -132,6 +140,7 @@ void CGameEngine::Run(int32_t width, int32_t height) {
         } else if (window->waitMessage(&message, kInactiveWaitMillis)) {
             handleMessage(message);
         }
+        if (channel_ != nullptr && channel_->pollRaise()) window->raise();
         if (++passCounter == kPassesPerSleep) {
             platform::sleepMillis(1);
             passCounter = 0;
@@ -172,6 +181,7 @@ void CGameEngine::Shutdown() {
         delete window;
         window = nullptr;
     }
+    channel_.reset();
     lock_.reset();
     if (failure) std::rethrow_exception(failure);
 }

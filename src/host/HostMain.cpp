@@ -34,8 +34,8 @@ void runGameEngine(const EngineSetup& setup, int32_t width, int32_t height) {
 
 int hostMain(const EngineSetup& setup, std::u16string_view commandLine) {
     saveCommandLine(commandLine);
-    DisplaySize size =
-        displaySizeFromCommandLine(commandLine, kFrogDefaultScreenWidth, kFrogDefaultScreenHeight);
+    DisplaySize size = displaySizeFromCommandLine(commandLine, platform::kFrogDefaultScreenWidth,
+                                                  platform::kFrogDefaultScreenHeight);
     runGameEngine(setup, size.width, size.height);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "platform/headless/FrogHeadlessDisplay.h"
 #include "platform/sdl/FrogSdlDisplay.h"
 
+namespace platform {
+
 FrogDisplay* FrogDisplay::create(void* window, const FrogDisplayParams& params) {
     if (params.width < 1 || params.height < 1 || params.width > kFrogMaxSurfaceSide ||
         params.height > kFrogMaxSurfaceSide) {
@@ -39,3 +41,5 @@ void FrogDisplay::destroy() {
     destroyed_ = true;
     backBuffer_->destroy();
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/FrogImage_local.h"
 #include "platform/FrogLog.h"
 
+namespace platform {
+
 namespace {
 
 constexpr long kMaxImageFileBytes = 64L << 20;
@@ -73,3 +75,5 @@ FrogSurface* frogLoadImageFile(const char* path) {
     }
     return surface;
 }
+
+}  // namespace platform

@@ -14,6 +14,8 @@
 #include "platform/FrogImage_local.h"
 #include "platform/FrogLog.h"
 
+namespace platform {
+
 namespace {
 
 // The manager comes first so that libjpeg's err pointer leads back to the jump buffer.
@@ -109,3 +111,5 @@ FrogSurface* frogDecodeJpeg(const uint8_t* data, size_t size) {
     }
     return job.surface;
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace platform {
+
 void frogLog(const char* subsystem, const char* format, ...) {
     char message[512];
     va_list args;
@@ -11,3 +13,5 @@ void frogLog(const char* subsystem, const char* format, ...) {
     va_end(args);
     std::fprintf(stderr, "%s: %s\n", subsystem, message);
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/FrogImage_local.h"
 #include "platform/FrogLog.h"
 
+namespace platform {
+
 namespace {
 
 struct PngSource {
@@ -122,3 +124,5 @@ FrogSurface* frogDecodePng(const uint8_t* data, size_t size) {
     }
     return job.surface;
 }
+
+}  // namespace platform

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/Environment.h"
+#include "kvt/lang/DString.h"
+#include "kvt/lang/RuntimeProperties.h"
 
 namespace voyalis {
 
@@ -77,7 +78,7 @@ std::optional<ScoreServerAddress> ScoreServerAddress::parse(std::string_view tex
 }
 
 std::optional<ScoreServerAddress> ScoreServerAddress::fromSetting() {
-    std::optional<std::string> setting = platform::environmentValue("MUNDORO_SCORE_SERVER");
+    std::optional<std::string> setting = kvt::lang::getEnvironmentSetting("MUNDORO_SCORE_SERVER");
     if (!setting) return std::nullopt;
     std::optional<ScoreServerAddress> address = parse(*setting);
     if (!address)

@@ -32,6 +32,8 @@
 #include "support/ProgramScratch.h"
 #include "support/TestHelpers.h"
 
+using namespace platform;
+
 using namespace kvt::lang;
 using gamelib::Game;
 using gamelib::GameLib;

@@ -16,6 +16,9 @@
 
 namespace kvt::microedition::lcdui {
 
+using platform::FrogLockInfo;
+using platform::FrogSurface;
+
 using kvt::lang::DintArray;
 using kvt::lang::DintArray2d;
 using kvt::lang::DintArray2dPtr;

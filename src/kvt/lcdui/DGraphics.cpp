@@ -11,6 +11,13 @@
 
 namespace kvt::microedition::lcdui {
 
+using platform::FrogLockInfo;
+using platform::frogPack565;
+using platform::FrogRasterizer;
+using platform::FrogRect;
+using platform::FrogSurface;
+using platform::kFrogMaxSurfaceSide;
+
 namespace {
 
 // Half of v rounded down, without shifting a negative value.

@@ -10,6 +10,8 @@
 #include "platform/FrogLog.h"
 #include "platform/headless/FrogPngWriter.h"
 
+namespace platform {
+
 FrogHeadlessDisplay* FrogHeadlessDisplay::open(const FrogDisplayParams& params) {
     FrogSurface* backBuffer = FrogSurface::create(params.width, params.height);
     if (backBuffer == nullptr) {
@@ -51,3 +53,5 @@ bool FrogHeadlessDisplay::writeFramePng(const char* path) const {
     }
     return frogWritePng565(path, lastFrame_.data(), width_, height_);
 }
+
+}  // namespace platform

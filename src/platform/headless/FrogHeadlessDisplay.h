@@ -15,6 +15,8 @@
 
 #include "platform/FrogDisplay.h"
 
+namespace platform {
+
 class FrogHeadlessDisplay final : public FrogDisplay {
 public:
     static constexpr uint64_t kMaxDumpedFrames = 64;
@@ -49,3 +51,5 @@ private:
     std::string dumpFolder_;  // empty: frames are not written
     uint64_t dumpedFrames_ = 0;
 };
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include "platform/FrogLog.h"
 
+namespace platform {
+
 namespace {
 
 struct PngWriteJob {
@@ -89,3 +91,5 @@ bool frogWritePng565(const char* path, const uint16_t* pixels, int32_t width, in
     }
     return written;
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/FrogLog.h"
 
+namespace platform {
+
 namespace {
 
 // The largest whole multiple of the screen that fits the desktop's usable area, at least 1.
@@ -105,3 +107,5 @@ void FrogSdlDisplay::present(const FrogSurface& frame) {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/SurfaceTestUtil.h"
 #include "platform/headless/FrogHeadlessDisplay.h"
 
+using namespace platform;
+
 using platformtest::pixelsOf;
 using platformtest::SurfacePtr;
 
