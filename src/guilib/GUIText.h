@@ -99,19 +99,25 @@ public:
 
 private:
     struct ParseState;
+    struct TagAttributes;
 
+    // Reads s from i into paragraph up to the end or a closing tag; the index after it.
     int32_t parse(GUITextChunk& paragraph, const kvt::lang::DString& s, int32_t i,
                   ParseState& state);
+    // The tag at lt; the index after it. closed: it was a closing tag.
     int32_t parseTag(GUITextChunk& paragraph, const kvt::lang::DString& s, int32_t lt,
-                     ParseState& state);
-    int32_t parseAttributes(GUITextChunk& chunk, const kvt::lang::DString& s, int32_t i,
-                            bool fontTag);
+                     ParseState& state, bool& closed);
+    void parseAttributes(GUITextChunk& chunk, const kvt::lang::DString& s, int32_t i,
+                         TagAttributes& attributes);
+    void applyAttribute(GUITextChunk& chunk, std::u16string_view name, std::u16string_view value,
+                        TagAttributes& attributes);
+    void applyFont(GUITextChunk& chunk, const TagAttributes& attributes);
     void addWord(GUITextChunk& paragraph, std::u16string_view word);
-    void measureChunk(GUITextChunk& chunk, const GUIFontPtr& font);
+    static void measureChunk(GUITextChunk& chunk);
     GUIFontPtr baseFont() const;
     int32_t layoutChunk(GUITextChunk& paragraph, int32_t width, int32_t depth);
-    void paintChunk(kvt::microedition::lcdui::DGraphics& g, const GUITextChunk& paragraph,
-                    int32_t x, int32_t y);
+    void paintChunk(const kvt::microedition::lcdui::DGraphicsPtr& g, const GUITextChunk& paragraph,
+                    int64_t x, int64_t y);
 
     int32_t languageIndex_ = -1;
     kvt::lang::DStringPtr key_;
