@@ -61,6 +61,15 @@ GUIWidgetPtr pickByIndex(const std::vector<GUIWidgetPtr>& list, bool lower, int6
     return chosen;
 }
 
+// The candidate next after (forward) or before the focused child by tab index; null when
+// no child is focused or none lies that way.
+GUIWidgetPtr adjacentByIndex(const GUIWidget& parent, bool forward) {
+    if (parent.focusedChild == nullptr) return nullptr;
+    int64_t t = parent.focusedChild->tabIndex;
+    return pickByIndex(snapshot(parent.children, GUI_LAYER_CONTENT), forward, t,
+                       forward ? t + 1 : t - 1);
+}
+
 }  // namespace
 
 void GUIWidget::focusFirst() {
@@ -78,33 +87,23 @@ void GUIWidget::focusLast() {
 void GUIWidget::focusNext() {
     if (focusPending) return;
     GUIWidgetPtr self(this);
-    if (focusedChild == nullptr) {
-        focusFirst();
-        return;
-    }
-    int64_t t = focusedChild->tabIndex;
-    GUIWidgetPtr chosen = pickByIndex(snapshot(children, GUI_LAYER_CONTENT), true, t, t + 1);
+    GUIWidgetPtr chosen = adjacentByIndex(*this, true);
     if (chosen == nullptr) {
-        focusFirst();
-        return;
+        focusFirst();  // none focused, or the last one: wrap
+    } else {
+        focusChosen(chosen);
     }
-    focusChosen(chosen);
 }
 
 void GUIWidget::focusPrevious() {
     if (focusPending) return;
     GUIWidgetPtr self(this);
-    if (focusedChild == nullptr) {
-        focusLast();
-        return;
-    }
-    int64_t t = focusedChild->tabIndex;
-    GUIWidgetPtr chosen = pickByIndex(snapshot(children, GUI_LAYER_CONTENT), false, t, t - 1);
+    GUIWidgetPtr chosen = adjacentByIndex(*this, false);
     if (chosen == nullptr) {
         focusLast();
-        return;
+    } else {
+        focusChosen(chosen);
     }
-    focusChosen(chosen);
 }
 
 void GUIWidget::focusVertical() {

@@ -99,57 +99,56 @@ TEST_F(GUIWidgetScrollTest, ADisabledAxisStaysPut) {
     EXPECT_EQ(view->scrollX, 100);
 }
 
-TEST_F(GUIWidgetScrollTest, VerticalStepsBringABehindTargetBackPastThePositionFirst) {
-    struct Case {
-        bool up;
-        int32_t position, target, step, expected;
-    };
-    const Case cases[] = {
-        {true, 100, 250, 40, 90},    // 250 - 4 x 40: the first value at or above 100
-        {true, 100, 100, 40, 60},    // no target ahead: one step from the position
-        {true, 20, 20, 40, 0},       // clamped at the top
-        {false, 100, 10, 40, 130},   // 10 + 3 x 40: the first value at or below 100
-        {false, 100, 100, 40, 140},  //
-        {false, 880, 880, 40, 900},  // clamped at the bottom
-        {true, 100, 100, 0, 60},     // 0: an eighth of the 320 screen height
-        {false, 100, 100, 0, 140},
-    };
-    for (Case c : cases) {
-        view->scrollY = c.position;
-        view->scrollTargetY = c.target;
+// One vertical scroll command from a position toward a target; the new target.
+struct VerticalStep {
+    bool up;
+    int32_t position, target, step, expected;
+};
+
+void checkVerticalSteps(GUIWidget& view, const std::vector<VerticalStep>& cases) {
+    for (const VerticalStep& c : cases) {
+        view.scrollY = c.position;
+        view.scrollTargetY = c.target;
         if (c.up) {
-            view->scrollUp(c.step);
+            view.scrollUp(c.step);
         } else {
-            view->scrollDown(c.step);
+            view.scrollDown(c.step);
         }
-        EXPECT_EQ(view->scrollTargetY, c.expected)
-            << (c.up ? "up" : "down") << " from " << c.position << " toward " << c.target;
+        EXPECT_EQ(view.scrollTargetY, c.expected)
+            << (c.up ? "up" : "down") << " by " << c.step << " from " << c.position << " toward "
+            << c.target;
     }
+}
+
+TEST_F(GUIWidgetScrollTest, VerticalStepsBringABehindTargetBackPastThePositionFirst) {
+    checkVerticalSteps(*view,
+                       {
+                           // 250 - 4 x 40: the first value at or above 100
+                           {true, 100, 250, 40, 90},
+                           // no target ahead: one step from the position
+                           {true, 100, 100, 40, 60},
+                           {true, 20, 20, 40, 0},  // clamped at the top
+                                                   // 10 + 3 x 40: the first value at or below 100
+                           {false, 100, 10, 40, 130},
+                           {false, 100, 100, 40, 140},
+                           {false, 880, 880, 40, 900},  // clamped at the bottom
+                                                        // 0: an eighth of the 320 screen height
+                           {true, 100, 100, 0, 60},
+                           {false, 100, 100, 0, 140},
+                       });
 }
 
 TEST_F(GUIWidgetScrollTest, StepsOfZeroOrBelowStillMoveOneWayAndEnd) {
     ScreenCanvas::screenHeight = 7;  // its eighth is 0
-    struct Case {
-        bool up;
-        int32_t step, position, target, expected;
-    };
-    const Case cases[] = {
-        {true, 0, 100, 100, 99},         {true, -40, 100, 100, 99},   {false, 0, 100, 100, 101},
-        {false, -40, 100, 100, 101},     {true, -1, 0, INT32_MAX, 0},  // a far target comes back in
-                                                                       // one go, not step by step
-        {false, 0, 900, INT32_MIN, 900},
-    };
-    for (Case c : cases) {
-        view->scrollY = c.position;
-        view->scrollTargetY = c.target;
-        if (c.up) {
-            view->scrollUp(c.step);
-        } else {
-            view->scrollDown(c.step);
-        }
-        EXPECT_EQ(view->scrollTargetY, c.expected)
-            << (c.up ? "up" : "down") << " by " << c.step << " toward " << c.target;
-    }
+    checkVerticalSteps(*view, {
+                                  {true, 100, 100, 0, 99},
+                                  {true, 100, 100, -40, 99},
+                                  {false, 100, 100, 0, 101},
+                                  {false, 100, 100, -40, 101},
+                                  // a far target comes back in one go, not step by step
+                                  {true, 0, INT32_MAX, -1, 0},
+                                  {false, 900, INT32_MIN, 0, 900},
+                              });
 }
 
 TEST_F(GUIWidgetScrollTest, HorizontalStepsTakeOneStepAndClamp) {
