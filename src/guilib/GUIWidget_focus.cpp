@@ -84,25 +84,20 @@ void GUIWidget::focusLast() {
     focusChosen(pickByIndex(snapshot(children, GUI_LAYER_CONTENT), false, kAboveAll, kAboveAll));
 }
 
-void GUIWidget::focusNext() {
-    if (focusPending) return;
-    GUIWidgetPtr self(this);
-    GUIWidgetPtr chosen = adjacentByIndex(*this, true);
-    if (chosen == nullptr) {
-        focusFirst();  // none focused, or the last one: wrap
-    } else {
-        focusChosen(chosen);
-    }
-}
+void GUIWidget::focusNext() { focusStep(true); }
 
-void GUIWidget::focusPrevious() {
+void GUIWidget::focusPrevious() { focusStep(false); }
+
+void GUIWidget::focusStep(bool forward) {
     if (focusPending) return;
     GUIWidgetPtr self(this);
-    GUIWidgetPtr chosen = adjacentByIndex(*this, false);
-    if (chosen == nullptr) {
-        focusLast();
-    } else {
+    GUIWidgetPtr chosen = adjacentByIndex(*this, forward);
+    if (chosen != nullptr) {
         focusChosen(chosen);
+    } else if (forward) {
+        focusFirst();  // none focused, or past the last: wrap
+    } else {
+        focusLast();
     }
 }
 
