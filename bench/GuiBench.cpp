@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "MemcpyRatio.h"
+#include "BenchRatio.h"
 #include "gamelib/ImageManager.h"
 #include "gamelib/ResourceLookup.h"
 #include "kvt/io/DByteArrayInputStream.h"
