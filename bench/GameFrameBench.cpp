@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "MemcpyYardstick.h"
+#include "BenchRatio.h"
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
 #include "gamelib/ImageManager.h"
@@ -109,7 +109,7 @@ void BM_InGameFrame(benchmark::State& state) {
             atlas->drawAnimation(g, index, x, y, 0, 0, false, 255);
         };
         const bool wholePainter = state.range(0) == 1;
-        benchyard::measure(state, static_cast<size_t>(kWidth) * kHeight * 2, [&] {
+        benchratio::measure(state, static_cast<size_t>(kWidth) * kHeight * 2, [&] {
             if (wholePainter) {
                 view->paintPlay(g, voyalis::PLAY_ANSWERED);
                 return;

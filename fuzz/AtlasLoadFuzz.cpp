@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rethrowUnlessClass(e, ExceptionCode::IOException);
         }
         if (loaded) {
-            std::unique_ptr<FrogSurface> screen(FrogSurface::create(24, 16));
+            std::unique_ptr<platform::FrogSurface> screen(platform::FrogSurface::create(24, 16));
             auto graphics = dnew<DGraphics>(screen.get());
             drawEverything(*atlas, graphics);
         }

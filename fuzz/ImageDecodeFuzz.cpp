@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         DImagePtr image = kvt::microedition::lcdui::loadImageEntry(
             dnew<kvt::io::DByteArrayInputStream>(bytes), loadTransform);
-        std::unique_ptr<FrogSurface> screen(FrogSurface::create(24, 16));
+        std::unique_ptr<platform::FrogSurface> screen(platform::FrogSurface::create(24, 16));
         auto graphics = dnew<DGraphics>(screen.get());
         graphics->drawImage(image, 12, 8, DGraphics::HCENTER | DGraphics::VCENTER, drawTransform);
         graphics->drawImageAlpha(image, -3, -3, 128, 0);

@@ -10,7 +10,9 @@
 #include "host/HostCanvas.h"
 #include "kvt/lang/DString.h"
 
+namespace platform {
 class FrogDisplay;
+}  // namespace platform
 
 class Application {
 public:
@@ -35,7 +37,7 @@ public:
 
     // Makes the application's display over the screen. The screen stays the host's and
     // lives until after releaseDisplay.
-    virtual void createDisplay(FrogDisplay* screen) = 0;
+    virtual void createDisplay(platform::FrogDisplay* screen) = 0;
     // The display's current displayable; null when there is no display or nothing is
     // current. Not owned.
     virtual HostCanvas* currentCanvas() = 0;

@@ -8,6 +8,7 @@
 
 #include "host/CommandLine.h"
 #include "host/ErrorBox.h"
+#include "host/ExitStatus.h"
 #include "host/WndProc.h"
 #include "kvt/io/DPrintStream.h"
 #include "kvt/lang/CurrentTime.h"
@@ -30,6 +31,7 @@ kvt::io::DPrintStreamPtr CGameEngine::systemErr;
 namespace {
 
 constexpr const char* kLockFileName = "/mundoro.lock";
+constexpr const char* kChannelName = "/mundoro.sock";
 
 // The desktop's answers to the handheld's probes: the screen is never turned and there is
 // no maker's text.
@@ -41,7 +43,7 @@ constexpr const char* kOemInfo = "";
 CGameEngine::CGameEngine(const EngineSetup& setup) : setup_(setup) {
     if (instance != nullptr) {
         showErrorBox("GameEngine already exists!");
-        std::_Exit(0);
+        std::_Exit(kExitErrorBox);
     }
     instance = this;
     replacedHost_ = EngineHost::install(this);
@@ -80,9 +82,17 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
     if (platform::ensureUserDataFolder(&folder)) {
         platform::InstanceLock::Result taken =
             platform::InstanceLock::acquire(folder + kLockFileName, &lock_);
-        // Another instance runs: quit without a word. A lock that cannot be had at all
-        // (said on stderr) does not keep the program from running.
-        if (taken == platform::InstanceLock::Result::held) return false;
+        // Another instance runs: it is asked to bring its window to the front, and this one
+        // quits without a word. A lock that cannot be had at all (said on stderr) does not
+        // keep the program from running.
+        if (taken == platform::InstanceLock::Result::held) {
+            platform::InstanceChannel::sendRaise(folder + kChannelName);
+            runEnd_ = RunEnd::otherInstance;
+            return false;
+        }
+        if (taken == platform::InstanceLock::Result::acquired) {
+            channel_ = platform::InstanceChannel::listen(folder + kChannelName);
+        }
     }
     platform::WindowParams params;
     params.backend = setup_.backend;
@@ -91,6 +101,7 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
     params.height = height;
     params.script = setup_.script;
     window = platform::Window::create(params);
+    if (window == nullptr) runEnd_ = RunEnd::noWindow;
     return window != nullptr;
 }
 
@@ -102,25 +113,27 @@ void CGameEngine::Run(int32_t width, int32_t height) {
     splashTick = kvt::lang::currentTimeMillis();
     splash = true;
 
-    FrogDisplayParams params;
+    platform::FrogDisplayParams params;
     params.width = width;
     params.height = height;
     params.orientation = kScreenOrientation;
     params.swapEffect = 1;
     params.backend = setup_.backend == platform::WindowBackend::headless
-                         ? FrogDisplayBackend::headless
-                         : FrogDisplayBackend::sdl;
-    frogDisplay = FrogDisplay::create(window->nativeHandle(), params);
+                         ? platform::FrogDisplayBackend::headless
+                         : platform::FrogDisplayBackend::sdl;
+    frogDisplay = platform::FrogDisplay::create(window->nativeHandle(), params);
     if (frogDisplay == nullptr) {
+        runEnd_ = RunEnd::noWindow;
         Shutdown();
         return;
     }
-    const FrogSurface* screen = frogDisplay->getBackBuffer();
+    const platform::FrogSurface* screen = frogDisplay->getBackBuffer();
     largeScreen = screen->getWidth() > kLargeScreenSide || screen->getHeight() > kLargeScreenSide;
     smartphone = platform::platformType() == "SmartPhone";
     kovs100 = std::string(kOemInfo).find("KOVS100") != std::string::npos;
 
     if (!StartApp(window)) {
+        if (runEnd_ == RunEnd::normal) runEnd_ = RunEnd::startFailed;
         Shutdown();
         return;
     }
@@ -132,6 +145,7 @@ void CGameEngine::Run(int32_t width, int32_t height) {
         } else if (window->waitMessage(&message, kInactiveWaitMillis)) {
             handleMessage(message);
         }
+        if (channel_ != nullptr && channel_->pollRaise()) window->raise();
         if (++passCounter == kPassesPerSleep) {
             platform::sleepMillis(1);
             passCounter = 0;
@@ -172,6 +186,7 @@ void CGameEngine::Shutdown() {
         delete window;
         window = nullptr;
     }
+    channel_.reset();
     lock_.reset();
     if (failure) std::rethrow_exception(failure);
 }
@@ -218,6 +233,7 @@ bool CGameEngine::StartApp(platform::Window* appWindow) {
         if (e.isA(ExceptionCode::IOException)) return false;
         showErrorBox(formatBoxText("StartApp - unhadled exception 0x%x!\n%s", e.code(),
                                    utf8Of(kvt::lang::exceptionName(e.code()), SIZE_MAX).c_str()));
+        runEnd_ = RunEnd::startBox;
         return false;
     }
 }

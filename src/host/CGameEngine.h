@@ -9,15 +9,19 @@
 // and ends the process. The engine is the runtime's EngineHost while it lives. Everything
 // runs on the user-interface thread.
 //
+// One instance a user: a start that finds the instance lock held asks the running one, over
+// the instance channel, to bring its window to the front, and quits.
+//
 // The loop, while running: when the window is active, at most one message is taken without
 // waiting and handled, then the engine ticks; while it is inactive the loop waits for a
 // message (at most kInactiveWaitMillis a pass, so that no wait lasts for ever) and does not
-// tick. Every kPassesPerSleep passes the thread sleeps 1 ms.
+// tick. Every pass looks, without waiting, for a later start's request and raises the
+// window for it. Every kPassesPerSleep passes the thread sleeps 1 ms.
 //
 // The shutdown, however the loop ends (the application stopped running, WM_CLOSE, the OK
 // command): EndApp (output streams, destroyApp, the font cache, the MIDlet instance, the
 // application, the display) -> the screen destroyed -> the window destroyed -> the instance
-// lock given up -> the engine deleted (sound output closed, message service shut down).
+// channel and lock given up -> the engine deleted (sound output closed, message service shut down).
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +32,7 @@
 #include "kvt/io/DPrintStream.ptr.h"
 #include "kvt/lang/EngineHost.h"
 #include "platform/FrogDisplay.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
 
@@ -81,11 +86,21 @@ public:
     bool isInBackground() override;
     virtual void setInstance();
 
+    // How the last Run ended.
+    enum class RunEnd {
+        normal,         // the loop ran to its end, or Run was not called
+        otherInstance,  // another instance runs, and was asked to come to the front
+        noWindow,       // the window or the screen could not be made
+        startFailed,    // the application did not start, without a box
+        startBox,       // the start ended on an error box
+    };
+
     // Runs the program from its window to its shutdown at a screen of width x height.
     // Returns at once, after the teardown, when another instance runs or the window or the
     // screen cannot be opened, or when the start fails. Exceptions that escape pass on,
     // leaving the teardown to Shutdown.
     void Run(int32_t width, int32_t height);
+    RunEnd runEnd() const { return runEnd_; }
     // The teardown after the loop (EndApp once, screen, window, instance lock); what is
     // done already is skipped. An exception from EndApp passes on after the rest is done.
     void Shutdown();
@@ -114,19 +129,19 @@ public:
 
     // The window procedure and the tests read and set these.
     std::u16string title = u"Mundoro";
-    int32_t running = 1;                 // 0 ends the loop
-    bool inactive = false;               // the window is deactivated
-    bool splash = false;                 // from the loop's start to the first pass past splashTick
-    uint64_t splashTick = 0;             // clock milliseconds when Run started
-    bool smartphone = false;             // the platform type is "SmartPhone"
-    bool kovs100 = false;                // the OEM text holds "KOVS100"
-    bool largeScreen = false;            // a display side exceeds kLargeScreenSide
-    bool doubledPixels = false;          // every canvas pixel shown as 2 x 2 screen pixels
-    FrogDisplay* frogDisplay = nullptr;  // the screen, owned
-    platform::Window* window = nullptr;  // the window, owned
-    bool eventBasedLoop = false;         // nothing sets it
-    bool tickRequested = false;          // set by requestTick, cleared before every tick
-    int32_t passCounter = 0;             // loop passes since the last sleep
+    int32_t running = 1;         // 0 ends the loop
+    bool inactive = false;       // the window is deactivated
+    bool splash = false;         // from the loop's start to the first pass past splashTick
+    uint64_t splashTick = 0;     // clock milliseconds when Run started
+    bool smartphone = false;     // the platform type is "SmartPhone"
+    bool kovs100 = false;        // the OEM text holds "KOVS100"
+    bool largeScreen = false;    // a display side exceeds kLargeScreenSide
+    bool doubledPixels = false;  // every canvas pixel shown as 2 x 2 screen pixels
+    platform::FrogDisplay* frogDisplay = nullptr;  // the screen, owned
+    platform::Window* window = nullptr;            // the window, owned
+    bool eventBasedLoop = false;                   // nothing sets it
+    bool tickRequested = false;                    // set by requestTick, cleared before every tick
+    int32_t passCounter = 0;                       // loop passes since the last sleep
 
 private:
     // The one instance's lock and the window; false when the program must quit at once.
@@ -140,8 +155,11 @@ private:
     EngineSetup setup_;
     EngineHost* replacedHost_ = nullptr;
     std::unique_ptr<platform::InstanceLock> lock_;
+    // Later starts' requests to bring the window up; null without the lock.
+    std::unique_ptr<platform::InstanceChannel> channel_;
     bool soundStarted_ = false;
     bool messagingStarted_ = false;
     bool startEntered_ = false;
     bool endDone_ = false;
+    RunEnd runEnd_ = RunEnd::normal;
 };

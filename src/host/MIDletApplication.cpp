@@ -30,7 +30,7 @@ void MIDletApplication::onTimer() { midlet_->onTimer(); }
 
 bool MIDletApplication::isRunning() { return midlet_->running != 0; }
 
-void MIDletApplication::createDisplay(FrogDisplay* screen) {
+void MIDletApplication::createDisplay(platform::FrogDisplay* screen) {
     display_ = kvt::lang::dnew<DDisplay>(screen);
 }
 

@@ -24,7 +24,7 @@ public:
     void tick() override;
     void onTimer() override;
     bool isRunning() override;
-    void createDisplay(FrogDisplay* screen) override;
+    void createDisplay(platform::FrogDisplay* screen) override;
     // The display's current displayable when it is a canvas.
     HostCanvas* currentCanvas() override;
     void releaseMIDletInstance() override;

@@ -13,6 +13,8 @@
 #include "platform/FrogRasterizer.h"
 #include "platform/FrogSurface.h"
 
+namespace platform {
+
 // The size the game's data is authored for (portrait).
 inline constexpr int32_t kFrogDefaultScreenWidth = 240;
 inline constexpr int32_t kFrogDefaultScreenHeight = 320;
@@ -61,3 +63,5 @@ private:
     FrogSurface* backBuffer_;
     bool destroyed_ = false;
 };
+
+}  // namespace platform

@@ -16,9 +16,13 @@
 
 #include "platform/FrogSurface.h"
 
+namespace platform {
+
 // The file at path (UTF-8, as the host's file system spells it), read whole and decoded as
 // below. Files above 64 MiB are refused.
 FrogSurface* frogLoadImageFile(const char* path);
 
 // The bytes first..end-1, recognised as PNG or JPEG by their signature.
 FrogSurface* frogLoadImageMemory(const uint8_t* first, const uint8_t* end);
+
+}  // namespace platform

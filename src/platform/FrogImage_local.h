@@ -7,5 +7,9 @@
 
 #include "platform/FrogSurface.h"
 
+namespace platform {
+
 FrogSurface* frogDecodePng(const uint8_t* data, size_t size);
 FrogSurface* frogDecodeJpeg(const uint8_t* data, size_t size);
+
+}  // namespace platform

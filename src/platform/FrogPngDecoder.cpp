@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "platform/FrogImage_local.h"
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
+
+namespace platform {
 
 namespace {
 
@@ -28,7 +30,7 @@ struct PngJob {
 };
 
 void onPngError(png_structp png, png_const_charp message) {
-    frogLog("IMAGE", "PNG: %s", message);
+    logLine("IMAGE", "PNG: %s", message);
     png_longjmp(png, 1);
 }
 
@@ -122,3 +124,5 @@ FrogSurface* frogDecodePng(const uint8_t* data, size_t size) {
     }
     return job.surface;
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 // Each channel becomes (source * weight + dest * (32 - weight)) / 32 rounded down, weight
@@ -376,3 +378,5 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
         }
     }
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include "platform/FrogSurface.h"
 
+namespace platform {
+
 struct FrogRect {
     int32_t left = 0;
     int32_t top = 0;
@@ -81,3 +83,5 @@ private:
     FrogRect clip_;
     int32_t alpha_ = 255;
 };
+
+}  // namespace platform

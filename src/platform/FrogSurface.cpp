@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace platform {
+
 FrogSurface* FrogSurface::create(int32_t width, int32_t height) {
     if (width < 0 || height < 0 || width > kFrogMaxSurfaceSide || height > kFrogMaxSurfaceSide) {
         return nullptr;
@@ -48,3 +50,5 @@ bool FrogSurface::lock(FrogLockInfo& out, uint32_t flags) {
 void FrogSurface::unlock(uint32_t flags) { (void)flags; }
 
 void FrogSurface::setColorKey(int32_t key) { colorKey_ = (key >= 0 && key <= 0xFFFF) ? key : -1; }
+
+}  // namespace platform

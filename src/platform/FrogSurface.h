@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // No surface side exceeds this many pixels; it bounds every allocation of the kit.
 inline constexpr int32_t kFrogMaxSurfaceSide = 4096;
 
@@ -71,3 +73,5 @@ private:
     int32_t colorKey_ = -1;
     uint16_t* pixels_;  // malloc'd, width_ * height_ values, null when empty
 };
+
+}  // namespace platform

@@ -1,8 +1,8 @@
 #include "voyalis/ScoreServerAddress.h"
 
-#include <cstdio>
-
-#include "platform/Environment.h"
+#include "kvt/lang/DString.h"
+#include "kvt/lang/RuntimeProperties.h"
+#include "kvt/lang/SystemLog.h"
 
 namespace voyalis {
 
@@ -77,11 +77,11 @@ std::optional<ScoreServerAddress> ScoreServerAddress::parse(std::string_view tex
 }
 
 std::optional<ScoreServerAddress> ScoreServerAddress::fromSetting() {
-    std::optional<std::string> setting = platform::environmentValue("MUNDORO_SCORE_SERVER");
+    std::optional<std::string> setting = kvt::lang::getEnvironmentSetting("MUNDORO_SCORE_SERVER");
     if (!setting) return std::nullopt;
     std::optional<ScoreServerAddress> address = parse(*setting);
     if (!address)
-        std::fprintf(stderr, "SCORES: MUNDORO_SCORE_SERVER is not host[:port]; world table off\n");
+        kvt::lang::logLine("SCORES", "MUNDORO_SCORE_SERVER is not host[:port]; world table off");
     return address;
 }
 

@@ -85,7 +85,7 @@ public:
     std::function<void()> onTick;
 
     // What happened.
-    FrogDisplay* screen = nullptr;
+    platform::FrogDisplay* screen = nullptr;
     int32_t ticks = 0;
 
     void createMIDlet() override {
@@ -122,7 +122,7 @@ public:
     }
     void onTimer() override { log_.add("onTimer"); }
     bool isRunning() override { return running_; }
-    void createDisplay(FrogDisplay* display) override {
+    void createDisplay(platform::FrogDisplay* display) override {
         log_.add("createDisplay");
         screen = display;
         display_ = true;

@@ -16,6 +16,8 @@
 #include "platform/headless/FrogHeadlessDisplay.h"
 #include "support/ManualClock.h"
 
+using namespace platform;
+
 using gamelib::GameLib;
 using gamelib::ScreenCanvas;
 

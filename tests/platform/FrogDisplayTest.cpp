@@ -4,6 +4,8 @@
 
 #include "platform/FrogDisplay.h"
 
+using namespace platform;
+
 TEST(FrogDisplayTest, SizesOutOfRangeGiveNoDisplay) {
     const int32_t sizes[][2] = {{0, 320}, {240, 0}, {-240, 320}, {4097, 320}, {240, 4097}};
     for (const auto& size : sizes) {

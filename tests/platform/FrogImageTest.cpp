@@ -13,6 +13,8 @@
 #include "platform/SurfaceTestUtil.h"
 #include "platform/TestPngEncoder.h"
 
+using namespace platform;
+
 using platformtest::pixelsOf;
 using platformtest::SurfacePtr;
 

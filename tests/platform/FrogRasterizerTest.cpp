@@ -12,6 +12,8 @@
 #include "platform/FrogRasterizer.h"
 #include "platform/SurfaceTestUtil.h"
 
+using namespace platform;
+
 using platformtest::kInk;
 using platformtest::kPaper;
 using platformtest::makeSurface;

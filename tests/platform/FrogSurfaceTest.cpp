@@ -3,6 +3,8 @@
 #include "platform/FrogSurface.h"
 #include "platform/SurfaceTestUtil.h"
 
+using namespace platform;
+
 using platformtest::SurfacePtr;
 
 TEST(FrogSurfaceTest, CreateGivesSizePitchNoKeyAndWritablePixels) {

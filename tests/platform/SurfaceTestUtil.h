@@ -16,10 +16,10 @@ namespace platformtest {
 inline constexpr uint16_t kPaper = 0x0000;
 inline constexpr uint16_t kInk = 0xFFFF;
 
-using SurfacePtr = std::unique_ptr<FrogSurface>;
+using SurfacePtr = std::unique_ptr<platform::FrogSurface>;
 
 inline SurfacePtr makeSurface(int32_t width, int32_t height, uint16_t fill = kPaper) {
-    SurfacePtr surface(FrogSurface::create(width, height));
+    SurfacePtr surface(platform::FrogSurface::create(width, height));
     EXPECT_NE(surface, nullptr) << "surface " << width << "x" << height << " created";
     if (surface != nullptr) {
         for (int32_t y = 0; y < height; ++y) {
@@ -29,7 +29,7 @@ inline SurfacePtr makeSurface(int32_t width, int32_t height, uint16_t fill = kPa
     return surface;
 }
 
-inline std::vector<uint16_t> pixelsOf(const FrogSurface& surface) {
+inline std::vector<uint16_t> pixelsOf(const platform::FrogSurface& surface) {
     std::vector<uint16_t> pixels;
     for (int32_t y = 0; y < surface.getHeight(); ++y) {
         pixels.insert(pixels.end(), surface.row(y), surface.row(y) + surface.getWidth());
@@ -38,7 +38,7 @@ inline std::vector<uint16_t> pixelsOf(const FrogSurface& surface) {
 }
 
 // '.' for paper, '#' for ink, '?' for anything else.
-inline std::vector<std::string> picture(const FrogSurface& surface) {
+inline std::vector<std::string> picture(const platform::FrogSurface& surface) {
     std::vector<std::string> rows;
     for (int32_t y = 0; y < surface.getHeight(); ++y) {
         std::string row;

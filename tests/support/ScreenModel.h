@@ -52,11 +52,12 @@ protected:
     // The screen, the application and its display; the engine doubles pixels as told.
     void makeDisplay(int32_t width, int32_t height, bool doubled = false) {
         engine.doubled = doubled;
-        FrogDisplayParams params;
+        platform::FrogDisplayParams params;
         params.width = width;
         params.height = height;
-        params.backend = FrogDisplayBackend::headless;
-        screen.reset(static_cast<FrogHeadlessDisplay*>(FrogDisplay::create(nullptr, params)));
+        params.backend = platform::FrogDisplayBackend::headless;
+        screen.reset(static_cast<platform::FrogHeadlessDisplay*>(
+            platform::FrogDisplay::create(nullptr, params)));
         ASSERT_NE(screen, nullptr);
         application = kvt::lang::dnew<TestMIDlet>();
         display = kvt::lang::dnew<kvt::microedition::lcdui::DDisplay>(screen.get());
@@ -73,7 +74,7 @@ protected:
     }
 
     FakeEngine engine;
-    std::unique_ptr<FrogHeadlessDisplay> screen;
+    std::unique_ptr<platform::FrogHeadlessDisplay> screen;
     kvt::lang::DPtr<TestMIDlet> application;
     kvt::microedition::lcdui::DDisplayPtr display;
 

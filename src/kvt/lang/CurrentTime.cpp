@@ -6,4 +6,6 @@ namespace kvt::lang {
 
 uint64_t currentTimeMillis() { return platform::clockMillis(); }
 
+void sleepMillis(uint32_t millis) { platform::sleepMillis(millis); }
+
 }  // namespace kvt::lang

@@ -10,4 +10,8 @@ namespace kvt::lang {
 // Tests replace the source with platform::installClockSource.
 uint64_t currentTimeMillis();
 
+// Blocks the calling thread for millis milliseconds of the same clock; while a test's
+// source is installed, the source takes the call instead (and need not wait).
+void sleepMillis(uint32_t millis);
+
 }  // namespace kvt::lang

@@ -5,6 +5,7 @@
 
 #include "kvt/lang/DString.h"
 #include "kvt/lang/EngineHost.h"
+#include "platform/Environment.h"
 #include "platform/ModulePath.h"
 #include "platform/PlatformType.h"
 
@@ -71,6 +72,10 @@ DStringPtr getEngineAppProperty(DStringPtr key) {
     EngineHost* host = EngineHost::current();
     if (host == nullptr) return nullptr;
     return host->getAppProperty(std::move(key));
+}
+
+std::optional<std::string> getEnvironmentSetting(const char* name) {
+    return platform::environmentValue(name);
 }
 
 void requestTick() {

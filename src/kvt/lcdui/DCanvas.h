@@ -19,7 +19,9 @@
 #include "kvt/lcdui/DGraphics.ptr.h"
 #include "kvt/util/DHashtable.ptr.h"
 
+namespace platform {
 class FrogSurface;
+}  // namespace platform
 
 namespace kvt::microedition::lcdui {
 
@@ -101,10 +103,10 @@ public:
     int32_t getInputMode() const { return inputMode_; }
 
     // The back buffer, owned by the canvas; width x height pixels.
-    FrogSurface* getBackBuffer() const { return backBuffer_.get(); }
+    platform::FrogSurface* getBackBuffer() const { return backBuffer_.get(); }
 
 private:
-    std::unique_ptr<FrogSurface> backBuffer_;
+    std::unique_ptr<platform::FrogSurface> backBuffer_;
     kvt::util::DHashtablePtr customKeyMaps_;
     kvt::util::DHashtablePtr keyTable_;
     int32_t keyMapId_ = -1;

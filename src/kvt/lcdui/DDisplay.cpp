@@ -13,6 +13,10 @@
 
 namespace kvt::microedition::lcdui {
 
+using platform::FrogDisplay;
+using platform::FrogLockInfo;
+using platform::FrogSurface;
+
 using kvt::lang::EngineHost;
 using kvt::microedition::midlet::DMIDlet;
 using kvt::microedition::midlet::DMIDletPtr;

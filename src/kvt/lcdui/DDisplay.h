@@ -10,7 +10,9 @@
 #include "kvt/lcdui/DDisplayable.h"
 #include "kvt/midlet/DMIDlet.ptr.h"
 
+namespace platform {
 class FrogDisplay;
+}  // namespace platform
 
 namespace kvt::microedition::lcdui {
 
@@ -19,7 +21,7 @@ public:
     // A display over screen (not owned; it must outlive the display) that becomes
     // DDisplay::instance and the display of DMIDlet::instance; the screen is presented once.
     // No application, or a null screen: NullPointerException, and nothing changes.
-    explicit DDisplay(FrogDisplay* screen);
+    explicit DDisplay(platform::FrogDisplay* screen);
     // Releases the current displayable and gives up DDisplay::instance.
     ~DDisplay() override;
 
@@ -40,7 +42,7 @@ public:
     // The screen's back buffer size in pixels.
     int32_t getWidth() const { return width_; }
     int32_t getHeight() const { return height_; }
-    FrogDisplay* getFrogDisplay() const { return frogDisplay_; }
+    platform::FrogDisplay* getFrogDisplay() const { return frogDisplay_; }
 
     // The display alive now, or null. Not counted.
     static DDisplay* instance;
@@ -49,7 +51,7 @@ private:
     void show();
 
     DDisplayablePtr current_;
-    FrogDisplay* frogDisplay_;
+    platform::FrogDisplay* frogDisplay_;
     int32_t width_ = 0;
     int32_t height_ = 0;
 };

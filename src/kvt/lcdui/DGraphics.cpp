@@ -5,16 +5,23 @@
 #include <utility>
 #include <vector>
 
+#include "kvt/lang/DMath.h"
 #include "kvt/lcdui/DImage.h"
 #include "platform/FrogRasterizer.h"
 #include "platform/FrogSurface.h"
 
 namespace kvt::microedition::lcdui {
 
-namespace {
+using platform::FrogLockInfo;
+using platform::frogPack565;
+using platform::FrogRasterizer;
+using platform::FrogRect;
+using platform::FrogSurface;
+using platform::kFrogMaxSurfaceSide;
 
-// Half of v rounded down, without shifting a negative value.
-int64_t halfDown(int64_t v) { return v >= 0 ? v / 2 : (v - 1) / 2; }
+using kvt::lang::halfDown;
+
+namespace {
 
 int64_t imageLeft(int64_t x, int32_t anchor, int64_t width) {
     if (anchor & DGraphics::RIGHT) return x - width;

@@ -19,8 +19,12 @@
 #include "kvt/lcdui/DGraphics.ptr.h"
 #include "kvt/lcdui/DImage.ptr.h"
 
+namespace platform {
 class FrogRasterizer;
+}  // namespace platform
+namespace platform {
 class FrogSurface;
+}  // namespace platform
 
 namespace kvt::microedition::lcdui {
 
@@ -56,7 +60,7 @@ public:
     // font (DFont::getDefaultFont). owner, when given, is held for as long as the context
     // lives: the image or canvas whose surface target is, so that the surface cannot be freed
     // while the context can still draw on it.
-    explicit DGraphics(FrogSurface* target, kvt::lang::DObjectPtr owner = nullptr);
+    explicit DGraphics(platform::FrogSurface* target, kvt::lang::DObjectPtr owner = nullptr);
     ~DGraphics() override;
 
     // rgb is 0xRRGGBB (the top byte is ignored); pixels get its RGB565 truncation.
@@ -137,8 +141,8 @@ private:
     // The clip cut to the target's present size; empty while the clip is.
     Box drawableClip() const;
     Box cutToClip(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
-    void copyTransformed(const FrogSurface& source, int64_t left, int64_t top, const Box& cut,
-                         int32_t transform);
+    void copyTransformed(const platform::FrogSurface& source, int64_t left, int64_t top,
+                         const Box& cut, int32_t transform);
     // The pen x after the anchor; y likewise.
     static int64_t textLeft(int64_t x, int32_t anchor, int64_t width);
     static int64_t textTop(int64_t y, int32_t anchor, int64_t height, int64_t ascent);
@@ -151,8 +155,8 @@ private:
     kvt::lang::DObjectPtr owner_;
     uint16_t colour565_ = 0;
     int32_t colour_ = 0;
-    std::unique_ptr<FrogRasterizer> rasterizer_;
-    FrogSurface* target_;
+    std::unique_ptr<platform::FrogRasterizer> rasterizer_;
+    platform::FrogSurface* target_;
     DFontPtr font_;
     bool clipSet_ = false;
 };

@@ -1,12 +1,11 @@
 #include "kvt/lcdui/DImage.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "kvt/io/D7zipInputStream.h"
+#include "kvt/io/DFileInputStream.h"
 #include "kvt/io/DInputStream.h"
 #include "kvt/io/ProgramFolder.h"
 #include "kvt/lang/DExceptionBase.h"
@@ -20,6 +19,12 @@
 #include "platform/FrogSurface.h"
 
 namespace kvt::microedition::lcdui {
+
+using platform::frogLoadImageMemory;
+using platform::FrogLockInfo;
+using platform::FrogSurface;
+using platform::kFrogMaxSurfaceSide;
+using platform::kFrogTransparent565;
 
 using kvt::io::DInputStreamPtr;
 using kvt::lang::DbyteArray;
@@ -139,7 +144,21 @@ DImagePtr adoptDecodedImage(SurfacePtr decoded, int32_t transform) {
     return DImagePtr(new DImage(std::move(surface), true));
 }
 
-std::string imageFilePath(const DString& name) { return kvt::io::programFilePath(name); }
+namespace {
+
+// The plain file of that name below the program's folder; null when there is none, so
+// that the archive is asked instead. A name that leads out of the folder still throws.
+DInputStreamPtr openPlainFile(const DStringPtr& name) {
+    kvt::io::programFilePath(*name);
+    try {
+        return kvt::io::DFileInputStream::open(name);
+    } catch (DExceptionBase& e) {
+        rethrowUnlessClass(e, ExceptionCode::IOException);
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 DImagePtr loadImageEntry(DInputStreamPtr entry, int32_t transform) {
     std::vector<uint8_t> bytes = readToEnd(*entry);
@@ -154,11 +173,10 @@ DImage::DImage(SurfacePtr surface, bool immutable)
 DImage::~DImage() = default;
 
 DImagePtr DImage::createImage(DStringPtr name, int32_t transform) {
-    std::string path = imageFilePath(*name);
-    // Only an existing file is handed to the decoder, which would report a missing one.
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) {
-        SurfacePtr decoded(frogLoadImageFile(path.c_str()));
+    if (DInputStreamPtr file = openPlainFile(name)) {
+        std::vector<uint8_t> bytes = readToEnd(*file);
+        file->close();
+        SurfacePtr decoded(frogLoadImageMemory(bytes.data(), bytes.data() + bytes.size()));
         if (decoded != nullptr) return adoptDecodedImage(std::move(decoded), transform);
     }
     DInputStreamPtr entry = openImageEntry(name);

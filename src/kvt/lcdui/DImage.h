@@ -14,7 +14,9 @@
 #include "kvt/lcdui/DGraphics.ptr.h"
 #include "kvt/lcdui/DImage.ptr.h"
 
+namespace platform {
 class FrogSurface;
+}  // namespace platform
 
 namespace kvt::microedition::lcdui {
 
@@ -43,14 +45,15 @@ public:
     int32_t getHeight() const;
 
     // The pixels, for drawing; never null, owned by the image.
-    FrogSurface* getSurface() const { return surface_.get(); }
+    platform::FrogSurface* getSurface() const { return surface_.get(); }
 
 private:
-    friend DImagePtr adoptDecodedImage(std::unique_ptr<FrogSurface> decoded, int32_t transform);
-    DImage(std::unique_ptr<FrogSurface> surface, bool immutable);
+    friend DImagePtr adoptDecodedImage(std::unique_ptr<platform::FrogSurface> decoded,
+                                       int32_t transform);
+    DImage(std::unique_ptr<platform::FrogSurface> surface, bool immutable);
 
     [[maybe_unused]] bool immutable_;  // loaded (true) or made blank (false)
-    std::unique_ptr<FrogSurface> surface_;
+    std::unique_ptr<platform::FrogSurface> surface_;
 };
 
 }  // namespace kvt::microedition::lcdui

@@ -2,18 +2,12 @@
 // The steps of DImage::createImage below the lookup, for the tests and the fuzz target.
 
 #include <cstdint>
-#include <string>
 
 #include "kvt/io/DInputStream.ptr.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DImage.ptr.h"
 
 namespace kvt::microedition::lcdui {
-
-// The file that createImage tries first: the program's folder, one '/', then the name
-// with its backslashes turned into slashes (a name that starts with a separator brings its
-// own).
-std::string imageFilePath(const kvt::lang::DString& name);
 
 // The entry's bytes, read to their end (at most 64 MiB), decoded and turned as createImage
 // does. IOException for bytes the decoders do not take or an entry that is too long; the

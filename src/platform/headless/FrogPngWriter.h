@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // pixels: width x height values row by row. False (with one "DISPLAY:" line) when the file
 // cannot be written; a partial file is removed.
 bool frogWritePng565(const char* path, const uint16_t* pixels, int32_t width, int32_t height);
+
+}  // namespace platform

@@ -11,6 +11,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
+namespace platform {
+
 class FrogSdlDisplay final : public FrogDisplay {
 public:
     // window: the host's window to draw in, or null to open one of our own, sized to the
@@ -39,3 +41,5 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
 };
+
+}  // namespace platform

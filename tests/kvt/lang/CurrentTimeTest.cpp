@@ -50,6 +50,20 @@ TEST(CurrentTimeTest, ManualClockReplacesTheClockAndIsRestored) {
     EXPECT_LE(reading, high) << "the monotonic clock must come back";
 }
 
+TEST(CurrentTimeTest, SleepGoesToTheInstalledSource) {
+    ManualClock clock(500);
+    clock.setAdvanceOnSleep(true);
+    kvt::lang::sleepMillis(25);
+    EXPECT_EQ(clock.sleepCalls(), 1u) << "the test's source must take the sleep";
+    EXPECT_EQ(currentTimeMillis(), 525u) << "the sleep must be measured on the same clock";
+}
+
+TEST(CurrentTimeTest, SleepWaitsForRealTimeWithoutASource) {
+    uint64_t before = platform::monotonicMillis();
+    kvt::lang::sleepMillis(20);
+    EXPECT_GE(platform::monotonicMillis() - before, 15u) << "20 ms asked, about 20 ms slept";
+}
+
 // A 32-bit tick count would wrap here and freeze every timer that waits for
 // the difference to grow.
 TEST(CurrentTimeTest, ReadingsKeepGrowingPastThirtyTwoBits) {

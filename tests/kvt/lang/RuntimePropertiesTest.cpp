@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -186,6 +187,16 @@ TEST_F(RuntimePropertiesTest, TickRequestsGoToTheEngine) {
     kvt::lang::requestTick();
     kvt::lang::requestTick();
     EXPECT_EQ(host.tickRequests, 2);
+}
+
+TEST(RuntimeEnvironmentTest, SettingIsTheVariableAndNothingWhenUnsetOrEmpty) {
+    const char* name = "MUNDORO_RUNTIME_TEST_SETTING";
+    ASSERT_EQ(setenv(name, "host:8080", 1), 0);
+    EXPECT_EQ(kvt::lang::getEnvironmentSetting(name), std::optional<std::string>("host:8080"));
+    ASSERT_EQ(setenv(name, "", 1), 0);
+    EXPECT_EQ(kvt::lang::getEnvironmentSetting(name), std::nullopt) << "empty counts as unset";
+    ASSERT_EQ(unsetenv(name), 0);
+    EXPECT_EQ(kvt::lang::getEnvironmentSetting(name), std::nullopt);
 }
 
 TEST_F(RuntimePropertiesTest, NullKeyThrowsNullPointer) {

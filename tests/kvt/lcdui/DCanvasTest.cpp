@@ -176,7 +176,7 @@ TEST_F(DCanvasTest, TakesTheDisplaySizeWithABlackBackBuffer) {
     EXPECT_EQ(canvas->getInputMode(), 0);
     canvas->setInputMode(1);
     EXPECT_EQ(canvas->getInputMode(), 1);
-    FrogSurface* buffer = canvas->getBackBuffer();
+    platform::FrogSurface* buffer = canvas->getBackBuffer();
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(buffer->getWidth(), 6);
     ASSERT_EQ(buffer->getHeight(), 8);

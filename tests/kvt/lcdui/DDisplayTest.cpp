@@ -10,6 +10,8 @@
 #include "support/ScreenModel.h"
 #include "support/TestHelpers.h"
 
+using namespace platform;
+
 namespace {
 
 using kvt::lang::dnew;

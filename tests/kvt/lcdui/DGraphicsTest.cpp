@@ -569,7 +569,7 @@ private:
 };
 
 // The top-left ink pixels of the cells drawn: the font's masks ink only their (0, 0).
-std::vector<std::pair<int32_t, int32_t>> inkOf(const FrogSurface& surface) {
+std::vector<std::pair<int32_t, int32_t>> inkOf(const platform::FrogSurface& surface) {
     std::vector<std::pair<int32_t, int32_t>> ink;
     for (int32_t y = 0; y < surface.getHeight(); ++y) {
         for (int32_t x = 0; x < surface.getWidth(); ++x) {
@@ -764,7 +764,7 @@ TEST_F(DGraphicsTest, ImageDrawnOntoItselfReadsTheOldPixels) {
 TEST_F(DGraphicsTest, ContextKeepsItsImageAlive) {
     DImagePtr image = DImage::createMutableImage(2, 2);
     DGraphicsPtr g = image->getGraphics();
-    FrogSurface* surface = image->getSurface();
+    platform::FrogSurface* surface = image->getSurface();
     image = nullptr;
     // The image's only reference is now the context's: drawing stays on live pixels.
     g->setColor(0);

@@ -33,7 +33,6 @@ using kvt::microedition::lcdui::DGraphics;
 using kvt::microedition::lcdui::DImage;
 using kvt::microedition::lcdui::DImageArray;
 using kvt::microedition::lcdui::DImagePtr;
-using kvt::microedition::lcdui::imageFilePath;
 using kvt::microedition::lcdui::loadImageEntry;
 using lcduitest::Canvas;
 using lcduitest::Picture;
@@ -63,7 +62,7 @@ DImagePtr load(const Bytes& bytes, int32_t transform = G::TRANS_NONE) {
 
 std::vector<uint16_t> pixelsOf(const DImage& image) {
     std::vector<uint16_t> pixels;
-    const FrogSurface& surface = *image.getSurface();
+    const platform::FrogSurface& surface = *image.getSurface();
     for (int32_t y = 0; y < surface.getHeight(); ++y) {
         pixels.insert(pixels.end(), surface.row(y), surface.row(y) + surface.getWidth());
     }
@@ -84,7 +83,7 @@ Bytes gradientPng(uint32_t width, uint32_t height) {
 }
 
 uint16_t gradient565(int32_t x, int32_t y) {
-    return frogPack565(static_cast<uint32_t>(x) * 8, static_cast<uint32_t>(y) * 4, 0x40);
+    return platform::frogPack565(static_cast<uint32_t>(x) * 8, static_cast<uint32_t>(y) * 4, 0x40);
 }
 
 TEST_F(DImageTest, MutableImageIsWhiteAndDrawsEveryPixel) {
@@ -154,7 +153,7 @@ TEST_F(DImageTest, PngAndJpegBytesDecodeTo565WithAlphaAsTheKey) {
                      testpng::encode(rgba),
                      3,
                      1,
-                     {0xFC08, K, frogPack565(0x12, 0x34, 0x56)}});
+                     {0xFC08, K, platform::frogPack565(0x12, 0x34, 0x56)}});
 
     testpng::Image palette;
     palette.width = 2;
@@ -371,24 +370,6 @@ private:
 // A name no other test process uses at the same time.
 std::string uniqueName(const char* stem) {
     return std::string(stem) + "_" + std::to_string(std::random_device{}());
-}
-
-TEST_F(DImageTest, FilePathJoinsTheProgramFolderWithOneSeparator) {
-    std::string folder = programFolder();
-    struct Case {
-        const char16_t* name;
-        std::string path;
-    };
-    const std::vector<Case> cases = {
-        {u"logo.png", folder + "/logo.png"},
-        {u"/logo.png", folder + "/logo.png"},
-        {u"img/logo.png", folder + "/img/logo.png"},
-        {u"\\img\\logo.png", folder + "/img/logo.png"},
-        {u"img\\flags\\12.png", folder + "/img/flags/12.png"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(imageFilePath(DString(c.name)), c.path);
-    }
 }
 
 TEST_F(DImageTest, FileInTheProgramFolderLoadsByEverySpellingOfItsName) {

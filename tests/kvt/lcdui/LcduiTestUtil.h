@@ -34,7 +34,7 @@ struct Legend {
 // '.' paper, '#' white ink, 'K' the images' colour key, 'a'..'f' six distinct colours.
 inline const std::vector<Legend>& legend() {
     static const std::vector<Legend> kLegend = {
-        {'.', 0x0000}, {'#', 0xFFFF}, {'K', kFrogTransparent565},
+        {'.', 0x0000}, {'#', 0xFFFF}, {'K', platform::kFrogTransparent565},
         {'a', 0x1111}, {'b', 0x2222}, {'c', 0x3333},
         {'d', 0x4444}, {'e', 0x5555}, {'f', 0x6666},
     };
@@ -74,7 +74,7 @@ inline std::string pngOf(const Picture& rows) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline Picture pictureOf(const FrogSurface& surface) {
+inline Picture pictureOf(const platform::FrogSurface& surface) {
     Picture rows;
     for (int32_t y = 0; y < surface.getHeight(); ++y) {
         std::string row;
@@ -84,7 +84,7 @@ inline Picture pictureOf(const FrogSurface& surface) {
     return rows;
 }
 
-inline void paint(FrogSurface& surface, const Picture& rows) {
+inline void paint(platform::FrogSurface& surface, const Picture& rows) {
     for (size_t y = 0; y < rows.size(); ++y) {
         for (size_t x = 0; x < rows[y].size(); ++x) {
             surface.row(static_cast<int32_t>(y))[x] = pixelOf(rows[y][x]);
@@ -103,14 +103,14 @@ inline kvt::microedition::lcdui::DImagePtr imageOf(const Picture& rows) {
 // A surface of one colour with a drawing context on it; the context goes first.
 struct Canvas {
     Canvas(int32_t width, int32_t height, char paper = '.')
-        : surface(FrogSurface::create(width, height)) {
+        : surface(platform::FrogSurface::create(width, height)) {
         for (int32_t y = 0; y < height; ++y) std::fill_n(surface->row(y), width, pixelOf(paper));
         graphics = kvt::lang::dnew<kvt::microedition::lcdui::DGraphics>(surface.get());
         graphics->setColor(0xFFFFFF);
     }
     Picture picture() const { return pictureOf(*surface); }
 
-    std::unique_ptr<FrogSurface> surface;
+    std::unique_ptr<platform::FrogSurface> surface;
     kvt::microedition::lcdui::DGraphicsPtr graphics;
 };
 

@@ -14,13 +14,13 @@ TEST(FrogSdlDisplayTest, OpensUpdatesAndClosesWithTheDummyDriver) {
         GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy (CTest sets it), so as not to open a "
                         "real window";
     }
-    FrogDisplayParams params;
-    params.backend = FrogDisplayBackend::sdl;
-    std::unique_ptr<FrogDisplay> display(FrogDisplay::create(nullptr, params));
+    platform::FrogDisplayParams params;
+    params.backend = platform::FrogDisplayBackend::sdl;
+    std::unique_ptr<platform::FrogDisplay> display(platform::FrogDisplay::create(nullptr, params));
     if (display == nullptr) {
         GTEST_SKIP() << "SDL's dummy video driver cannot open a screen on this machine";
     }
-    auto* sdl = dynamic_cast<FrogSdlDisplay*>(display.get());
+    auto* sdl = dynamic_cast<platform::FrogSdlDisplay*>(display.get());
     ASSERT_NE(sdl, nullptr) << "the SDL back end was chosen";
     EXPECT_NE(sdl->getWindow(), nullptr) << "it opened a window of its own";
     EXPECT_EQ(display->getBackBuffer()->getWidth(), 240);

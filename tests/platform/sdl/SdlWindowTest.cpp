@@ -144,9 +144,10 @@ TEST_F(SdlWindowTest, EventsBecomeMessages) {
 }
 
 TEST_F(SdlWindowTest, ThePenIsInBackBufferPixelsAndFocusIsTracked) {
-    FrogDisplayParams params;
-    params.backend = FrogDisplayBackend::sdl;
-    std::unique_ptr<FrogDisplay> display(FrogDisplay::create(window_->nativeHandle(), params));
+    platform::FrogDisplayParams params;
+    params.backend = platform::FrogDisplayBackend::sdl;
+    std::unique_ptr<platform::FrogDisplay> display(
+        platform::FrogDisplay::create(window_->nativeHandle(), params));
     ASSERT_NE(display, nullptr);
     int width = 0;
     int height = 0;

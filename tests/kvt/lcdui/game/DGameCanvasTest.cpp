@@ -27,7 +27,7 @@ TEST_F(DGameCanvasTest, GraphicsDrawOnTheBackBufferAndKeepTheCanvas) {
     EXPECT_EQ(first->getClipWidth(), 3);
     EXPECT_EQ(first->getClipHeight(), 2);
 
-    FrogSurface* buffer = canvas->getBackBuffer();
+    platform::FrogSurface* buffer = canvas->getBackBuffer();
     canvas = nullptr;
     first->setColor(0xFFFFFF);
     first->fillRect(1, 0, 0, 1);
