@@ -169,7 +169,9 @@ TEST_F(MundoroBinaryTest, AFailedStartEndsSoonWithItsExitStatusAndLeavesNoLock) 
         EXPECT_GE(took, c.atLeast);
         EXPECT_LT(took, c.atMost) << "it ran on";
         EXPECT_THAT(errors, Not(HasSubstr("MESSAGEBOX")));
-        if (c.line != nullptr) EXPECT_THAT(errors, HasSubstr(c.line));
+        if (c.line != nullptr) {
+            EXPECT_THAT(errors, HasSubstr(c.line));
+        }
         std::unique_ptr<platform::InstanceLock> lock;
         EXPECT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &lock),
                   platform::InstanceLock::Result::acquired)
