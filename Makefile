@@ -56,9 +56,10 @@ data-check:
 	/usr/bin/python3 tools/data/check data
 
 # Pictures of the data for a person to look at, under build/.
-data-sheets:
+data-sheets: build
 	/usr/bin/python3 tools/data/contact_sheet_look.py data build/contact_sheets
 	/usr/bin/python3 tools/data/contact_sheet.py
+	build/default/tests/play_sheets build/contact_sheets
 
 clean:
 	rm -rf build
