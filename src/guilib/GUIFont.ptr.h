@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace gamelib {
+class GUIFont;
+using GUIFontPtr = kvt::lang::DPtr<GUIFont>;
+}  // namespace gamelib

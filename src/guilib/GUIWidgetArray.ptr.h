@@ -1,0 +1,7 @@
+#pragma once
+#include "kvt/lang/DPtr.h"
+
+namespace gamelib {
+class GUIWidgetArray;
+using GUIWidgetArrayPtr = kvt::lang::DPtr<GUIWidgetArray>;
+}  // namespace gamelib
