@@ -147,6 +147,10 @@ void GameLib::exitApp() { instance->notifyDestroyed(); }
 
 void GameLib::resetFrameTimer() { lastTick = now(); }
 
+void GameLib::waitSince(int64_t start, int32_t millis) {
+    waitUntil(start, millis, [] {});
+}
+
 GameLib::GameFactory GameLib::setGameFactory(GameFactory factory) {
     return std::exchange(installedFactory(), std::move(factory));
 }

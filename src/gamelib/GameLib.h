@@ -72,6 +72,9 @@ public:
     static kvt::lang::DStringPtr getVersion();
     // The next step is due frameTime from now; the canvas calls it when it is shown.
     static void resetFrameTimer();
+    // Returns once millis have passed since start (clock milliseconds), looking at the
+    // clock every kWaitStepMillis; bounded even when the clock stands still or goes back.
+    static void waitSince(int64_t start, int32_t millis);
     // Releases a game that exists, makes a new one with the installed factory (none: the
     // game stays null), sets the globals up and runs the game's init, dropping what it
     // throws.
