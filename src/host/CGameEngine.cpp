@@ -30,6 +30,7 @@ kvt::io::DPrintStreamPtr CGameEngine::systemErr;
 namespace {
 
 constexpr const char* kLockFileName = "/mundoro.lock";
+constexpr const char* kChannelName = "/mundoro.sock";
 
 // The desktop's answers to the handheld's probes: the screen is never turned and there is
 // no maker's text.
@@ -80,9 +81,16 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
     if (platform::ensureUserDataFolder(&folder)) {
         platform::InstanceLock::Result taken =
             platform::InstanceLock::acquire(folder + kLockFileName, &lock_);
-        // Another instance runs: quit without a word. A lock that cannot be had at all
-        // (said on stderr) does not keep the program from running.
-        if (taken == platform::InstanceLock::Result::held) return false;
+        // Another instance runs: it is asked to bring its window to the front, and this one
+        // quits without a word. A lock that cannot be had at all (said on stderr) does not
+        // keep the program from running.
+        if (taken == platform::InstanceLock::Result::held) {
+            platform::InstanceChannel::sendRaise(folder + kChannelName);
+            return false;
+        }
+        if (taken == platform::InstanceLock::Result::acquired) {
+            channel_ = platform::InstanceChannel::listen(folder + kChannelName);
+        }
     }
     platform::WindowParams params;
     params.backend = setup_.backend;
@@ -132,6 +140,7 @@ void CGameEngine::Run(int32_t width, int32_t height) {
         } else if (window->waitMessage(&message, kInactiveWaitMillis)) {
             handleMessage(message);
         }
+        if (channel_ != nullptr && channel_->pollRaise()) window->raise();
         if (++passCounter == kPassesPerSleep) {
             platform::sleepMillis(1);
             passCounter = 0;
@@ -172,6 +181,7 @@ void CGameEngine::Shutdown() {
         delete window;
         window = nullptr;
     }
+    channel_.reset();
     lock_.reset();
     if (failure) std::rethrow_exception(failure);
 }

@@ -9,15 +9,19 @@
 // and ends the process. The engine is the runtime's EngineHost while it lives. Everything
 // runs on the user-interface thread.
 //
+// One instance a user: a start that finds the instance lock held asks the running one, over
+// the instance channel, to bring its window to the front, and quits.
+//
 // The loop, while running: when the window is active, at most one message is taken without
 // waiting and handled, then the engine ticks; while it is inactive the loop waits for a
 // message (at most kInactiveWaitMillis a pass, so that no wait lasts for ever) and does not
-// tick. Every kPassesPerSleep passes the thread sleeps 1 ms.
+// tick. Every pass looks, without waiting, for a later start's request and raises the
+// window for it. Every kPassesPerSleep passes the thread sleeps 1 ms.
 //
 // The shutdown, however the loop ends (the application stopped running, WM_CLOSE, the OK
 // command): EndApp (output streams, destroyApp, the font cache, the MIDlet instance, the
 // application, the display) -> the screen destroyed -> the window destroyed -> the instance
-// lock given up -> the engine deleted (sound output closed, message service shut down).
+// channel and lock given up -> the engine deleted (sound output closed, message service shut down).
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +32,7 @@
 #include "kvt/io/DPrintStream.ptr.h"
 #include "kvt/lang/EngineHost.h"
 #include "platform/FrogDisplay.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Window.h"
 
@@ -140,6 +145,8 @@ private:
     EngineSetup setup_;
     EngineHost* replacedHost_ = nullptr;
     std::unique_ptr<platform::InstanceLock> lock_;
+    // Later starts' requests to bring the window up; null without the lock.
+    std::unique_ptr<platform::InstanceChannel> channel_;
     bool soundStarted_ = false;
     bool messagingStarted_ = false;
     bool startEntered_ = false;

@@ -127,6 +127,9 @@ public:
     virtual bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) = 0;
     // Makes the window visible (it is made visible already; this raises it).
     virtual void show() = 0;
+    // Brings the window to the front and asks for the focus, restoring it first when it is
+    // minimised: what a second start of the program asks of the first.
+    virtual void raise() = 0;
     // False from a WM_ACTIVATE with WA_INACTIVE that the window handed out until the next
     // one that makes it active; true at first.
     virtual bool isForeground() const = 0;

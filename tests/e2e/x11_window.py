@@ -12,39 +12,16 @@ look at. Exits 77 (skipped) when Xvfb or the X tools are not installed.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
 import frames
+import xserver
+from xserver import fail
 
-SKIP = 77
 DESKTOP = (800, 1000)
 SCREEN = (240, 320)
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def free_display():
-    for number in range(91, 140):
-        if not os.path.exists("/tmp/.X%d-lock" % number) and \
-                not os.path.exists("/tmp/.X11-unix/X%d" % number):
-            return ":%d" % number
-    fail("no free X display number")
-
-
-def wait_for_server(display, deadline):
-    while time.monotonic() < deadline:
-        probe = subprocess.run(["xwininfo", "-root", "-display", display],
-                               capture_output=True, text=True)
-        if probe.returncode == 0:
-            return
-        time.sleep(0.1)
-    fail("Xvfb did not come up on " + display)
 
 
 def find_window(display, title):
@@ -62,29 +39,15 @@ def find_window(display, title):
 
 def main():
     binary, work = sys.argv[1], sys.argv[2]
-    for tool in ("Xvfb", "xwininfo", "xwd"):
-        if shutil.which(tool) is None:
-            print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
-            sys.exit(SKIP)
+    xserver.need_tools("Xvfb", "xwininfo", "xwd")
     shutil.rmtree(work, ignore_errors=True)
     data = os.path.join(work, "data")
     os.makedirs(data)
 
-    display = free_display()
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0",
-                               "%dx%dx24" % DESKTOP, "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server, display = xserver.start_server(DESKTOP)
     program = None
     try:
-        wait_for_server(display, time.monotonic() + 20)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("MUNDORO_HEADLESS", "MUNDORO_MESSAGE_SCRIPT", "SDL_VIDEODRIVER",
-                            "WAYLAND_DISPLAY", "MUNDORO_FRAME_DUMP")}
-        # Xvfb has no GPU: SDL draws in software. Through Mesa's software GL driver it would
-        # also leave allocations behind at exit, from a library unloaded by then, which the
-        # leak checker of the sanitizer build cannot name.
-        env.update(DISPLAY=display, MUNDORO_DATA_DIR=data, SDL_AUDIODRIVER="dummy",
-                   SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
+        env = xserver.program_environment(display, data)
         errors = open(os.path.join(work, "stderr.txt"), "w")
         program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=errors)
 
@@ -123,26 +86,14 @@ def main():
         if frames.colours(inside) < 8:
             fail("the window shows only %d colours: no logo" % frames.colours(inside))
 
-        program.send_signal(signal.SIGTERM)
-        try:
-            status = program.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end within 30 s of SIGTERM")
         errors.close()
-        if status != 0:
-            with open(os.path.join(work, "stderr.txt")) as f:
-                fail("exit status %d after SIGTERM, stderr:\n%s" % (status, f.read()))
+        xserver.end_program(program, os.path.join(work, "stderr.txt"))
         print("PASS")
     finally:
         if program is not None and program.poll() is None:
             program.kill()
             program.wait()
-        server.terminate()
-        try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        xserver.stop(server)
 
 
 if __name__ == "__main__":

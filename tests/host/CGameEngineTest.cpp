@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "kvt/lang/RuntimeProperties.h"
 #include "kvt/lcdui/DFont.h"
 #include "kvt/util/DHashtable.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/headless/HeadlessWindow.h"
 #include "support/TestHelpers.h"
 
 using testing::ElementsAre;
@@ -329,15 +332,55 @@ TEST_F(CGameEngineTest, WmQuitEndsTheLoopEvenWhileActive) {
     EXPECT_THAT(log.only({"key"}), ElementsAre()) << "nothing after WM_QUIT is taken";
 }
 
-TEST_F(CGameEngineTest, ASecondInstanceQuitsAtOnceWithoutAWord) {
+TEST_F(CGameEngineTest, ASecondInstanceAsksTheFirstToComeUpAndQuitsWithoutAWord) {
     std::unique_ptr<platform::InstanceLock> first;
     ASSERT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &first),
               platform::InstanceLock::Result::acquired);
+    std::unique_ptr<platform::InstanceChannel> firstChannel =
+        platform::InstanceChannel::listen(data.path() + "/mundoro.sock");
+    ASSERT_NE(firstChannel, nullptr);
     testing::internal::CaptureStderr();
     run();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_THAT(log.calls, ElementsAre()) << "nothing was started";
     EXPECT_EQ(script.peekCalls + script.waitCalls, 0u);
+    EXPECT_TRUE(firstChannel->pollRaise()) << "the first was asked to raise its window";
+}
+
+TEST_F(CGameEngineTest, ALaterStartsRequestRaisesTheWindowAtTheNextPass) {
+    endSplashOnFirstPass();
+    std::vector<int> raisesAtTick;
+    application.onTick = [this, &raisesAtTick] {
+        auto* window = static_cast<platform::HeadlessWindow*>(CGameEngine::instance->window);
+        raisesAtTick.push_back(window->raiseCount());
+        if (raisesAtTick.size() == 2) {
+            EXPECT_TRUE(platform::InstanceChannel::sendRaise(data.path() + "/mundoro.sock"));
+        }
+        clock.advance(5);
+    };
+    script.addWait(20);
+    run();
+    EXPECT_THAT(raisesAtTick, ElementsAre(0, 0, 1, 1, 1));
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "/mundoro.sock"))
+        << "the socket goes with the program";
+}
+
+TEST_F(CGameEngineTest, WhileInactiveARequestStillRaisesTheWindow) {
+    endSplashOnFirstPass();
+    clock.setAdvanceOnSleep(true);
+    script.add(WM_ACTIVATE, platform::WA_INACTIVE);
+    script.addWait(300);
+    int raises = -1;
+    log.onCall = [this, &raises](const std::string& call) {
+        if (call == "pauseApp") {
+            EXPECT_TRUE(platform::InstanceChannel::sendRaise(data.path() + "/mundoro.sock"));
+        } else if (call == "destroyApp true") {
+            raises =
+                static_cast<platform::HeadlessWindow*>(CGameEngine::instance->window)->raiseCount();
+        }
+    };
+    run();
+    EXPECT_EQ(raises, 1) << "the waiting loop looks for requests too";
 }
 
 TEST_F(CGameEngineTest, AScreenThatCannotBeOpenedEndsTheRunWithoutABox) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "support/TempDataFolder.h"
 
@@ -24,16 +26,25 @@ protected:
     // clean exit) and its stderr.
     int run(const std::string& script, const std::string& arguments, std::string* errors,
             const std::string& binary = MUNDORO_BINARY) {
+        return runWith("MUNDORO_HEADLESS=1 MUNDORO_MESSAGE_SCRIPT='" + script + "'", arguments,
+                       errors, binary);
+    }
+
+    // Runs the program with the environment (the words of env(1) before the command) and
+    // the user's data folder of the test; a program still running after 15 s is ended
+    // (status 124).
+    int runWith(const std::string& environment, const std::string& arguments, std::string* errors,
+                const std::string& binary = MUNDORO_BINARY) {
         std::string errorFile = data.path() + "/stderr.txt";
-        std::string command = "MUNDORO_HEADLESS=1 MUNDORO_DATA_DIR='" + data.path() +
-                              "' MUNDORO_MESSAGE_SCRIPT='" + script + "' '" + binary + "' " +
-                              arguments + " 2>'" + errorFile + "'";
+        std::string command = "timeout 15 env " + environment + " MUNDORO_DATA_DIR='" +
+                              data.path() + "' '" + binary + "' " + arguments + " 2>'" + errorFile +
+                              "'";
         int status = std::system(command.c_str());
         std::ifstream file(errorFile);
         std::stringstream text;
         text << file.rdbuf();
         *errors = text.str();
-        return status;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::string writeScript(const std::string& text) {
@@ -55,10 +66,13 @@ TEST_F(MundoroBinaryTest, RunsAScriptedSessionAndExitsCleanly) {
         << errors;
 }
 
-TEST_F(MundoroBinaryTest, ASecondStartQuitsAtOnceWithoutAWord) {
+TEST_F(MundoroBinaryTest, ASecondStartRaisesTheFirstAndQuitsAtOnceWithoutAWord) {
     std::unique_ptr<platform::InstanceLock> first;
     ASSERT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &first),
               platform::InstanceLock::Result::acquired);
+    std::unique_ptr<platform::InstanceChannel> firstChannel =
+        platform::InstanceChannel::listen(data.path() + "/mundoro.sock");
+    ASSERT_NE(firstChannel, nullptr);
     std::string script = writeScript("wait 20000\n");
     std::string errors;
     auto started = std::chrono::steady_clock::now();
@@ -66,6 +80,7 @@ TEST_F(MundoroBinaryTest, ASecondStartQuitsAtOnceWithoutAWord) {
     auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::seconds(10)) << "it did not run the 20 s session";
     EXPECT_EQ(errors, "");
+    EXPECT_TRUE(firstChannel->pollRaise()) << "the first was asked to come to the front";
 }
 
 TEST_F(MundoroBinaryTest, WithoutItsArchiveTheProgramQuitsSilently) {
@@ -91,6 +106,37 @@ TEST_F(MundoroBinaryTest, AnUnsupportedSizeShowsItsMessageThenQuits) {
     EXPECT_GE(took, std::chrono::seconds(2)) << "the message stays up two seconds";
     EXPECT_LT(took, std::chrono::seconds(12)) << "then the program ends, before the session";
     EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
+}
+
+// An X display number that no server on this machine has taken.
+std::string freeDisplay() {
+    for (int number = 150; number < 400; ++number) {
+        std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+            !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+    return std::string();
+}
+
+TEST_F(MundoroBinaryTest, ADisplayWithoutAServerEndsTheStartAtOnceWithALine) {
+    std::string display = freeDisplay();
+    ASSERT_FALSE(display.empty()) << "every display number is taken";
+    std::string errors;
+    auto started = std::chrono::steady_clock::now();
+    runWith(
+        "-u MUNDORO_HEADLESS -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
+        "DISPLAY=" +
+            display,
+        "", &errors);
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(2)) << "it ran on unseen";
+    EXPECT_THAT(errors, HasSubstr("WINDOW: cannot show a window on DISPLAY=" + display));
+    std::unique_ptr<platform::InstanceLock> lock;
+    EXPECT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &lock),
+              platform::InstanceLock::Result::acquired)
+        << "a later start would find the lock held";
 }
 
 TEST_F(MundoroBinaryTest, ABadScriptIsRefused) {

@@ -19,6 +19,9 @@ public:
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override {}
+    // Only counted: there is nothing to bring to the front.
+    void raise() override { ++raiseCount_; }
+    int raiseCount() const { return raiseCount_; }
     bool isForeground() const override { return foreground_; }
     void* nativeHandle() override { return nullptr; }
     void destroy() override { destroyed_ = true; }
@@ -31,6 +34,7 @@ private:
     MessageScript* script_;
     bool foreground_ = true;
     bool destroyed_ = false;
+    int raiseCount_ = 0;
 };
 
 }  // namespace platform

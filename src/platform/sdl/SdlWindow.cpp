@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/Environment.h"
 
 namespace platform {
 
@@ -44,6 +49,36 @@ int scaleToFit(int32_t width, int32_t height) {
     return std::max(1, std::min(usable.w / width, usable.h / height));
 }
 
+// The desktop the window is meant for, as its variables name it ("DISPLAY=:0").
+std::string desktopName() {
+    std::string name;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (std::optional<std::string> value = environmentValue(variable)) {
+            if (!name.empty()) name += " ";
+            name += std::string(variable) + "=" + *value;
+        }
+    }
+    return name.empty() ? std::string("no desktop") : name;
+}
+
+// Whether SDL's video driver shows a window a person sees. Without a desktop SDL may fall
+// back on a driver that draws nowhere, and the game would run unseen.
+bool driverShowsAWindow(const char* driver) {
+    if (driver == nullptr) return false;
+    // A driver the user names is taken at their word (SDL_VIDEODRIVER may list several).
+    if (std::optional<std::string> asked = environmentValue("SDL_VIDEODRIVER")) {
+        size_t start = 0;
+        while (start <= asked->size()) {
+            size_t end = asked->find(',', start);
+            if (end == std::string::npos) end = asked->size();
+            if (asked->compare(start, end - start, driver) == 0) return true;
+            start = end + 1;
+        }
+        return false;
+    }
+    return std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0;
+}
+
 uint32_t clampTo(int32_t value, int32_t size) {
     return static_cast<uint32_t>(std::clamp(value, 0, size - 1));
 }
@@ -69,7 +104,18 @@ bool showSdlMessageBox(const std::string& caption, const std::string& text) {
 
 SdlWindow* SdlWindow::open(const WindowParams& params) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "WINDOW: SDL video unavailable: %s\n", SDL_GetError());
+        std::fprintf(stderr, "WINDOW: cannot show a window on %s: %s\n", desktopName().c_str(),
+                     SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverShowsAWindow(driver)) {
+        std::fprintf(stderr,
+                     "WINDOW: cannot show a window on %s: SDL fell back on its \"%s\" video "
+                     "driver, which shows nothing\n",
+                     desktopName().c_str(), driver != nullptr ? driver : "");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();
         return nullptr;
     }
     int scale = scaleToFit(params.width, params.height);
@@ -100,6 +146,13 @@ void SdlWindow::destroy() {
 
 void SdlWindow::show() {
     if (window_ == nullptr) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::raise() {
+    if (window_ == nullptr) return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
 }

@@ -27,7 +27,9 @@ bool showSdlMessageBox(const std::string& caption, const std::string& text);
 
 class SdlWindow final : public Window {
 public:
-    // Null (with one "WINDOW:" line) when SDL's video or the window cannot be had.
+    // Null (with one "WINDOW:" line naming the desktop) when SDL's video or the window
+    // cannot be had, or when SDL's video driver would show nothing: only x11 and wayland
+    // are taken, or whatever SDL_VIDEODRIVER names when it is set.
     static SdlWindow* open(const WindowParams& params);
 
     ~SdlWindow() override;
@@ -35,6 +37,7 @@ public:
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override;
+    void raise() override;
     bool isForeground() const override { return foreground_; }
     // The SDL_Window*; null after destroy.
     void* nativeHandle() override { return window_; }

@@ -1,0 +1,90 @@
+"""A private X server (Xvfb) for the whole-program tests under X, and the program's
+environment on it."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+SKIP = 77
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def need_tools(*tools):
+    """Exits 77 (skipped) when one of the tools is not installed."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
+            sys.exit(SKIP)
+
+
+def start_server(size):
+    """Xvfb with one screen of size (width, height) on a display number it picks itself
+    (so that tests running at once never meet), once it answers: (process, ":N")."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               "%dx%dx24" % size, "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 20
+    try:
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+    finally:
+        os.close(read_end)
+    if not number.strip().isdigit():
+        stop(server)
+        fail("Xvfb did not come up")
+    return server, ":" + number.strip().decode()
+
+
+def stop(process, timeout=10):
+    """Ends a process that may still run: SIGTERM, then SIGKILL after the time-out."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def end_program(program, errors_path):
+    """Asks the program to end (SIGTERM, which SDL turns into closing the window); it must
+    end within 30 s with status 0, or the test fails with its stderr."""
+    program.send_signal(signal.SIGTERM)
+    try:
+        status = program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end within 30 s of SIGTERM")
+    if status != 0:
+        with open(errors_path) as f:
+            fail("exit status %d after SIGTERM, stderr:\n%s" % (status, f.read()))
+
+
+def program_environment(display, data):
+    """The program's environment on the display, with its data folder: no headless
+    settings, and SDL drawing in software (Xvfb has no GPU; through Mesa's software GL
+    driver SDL would also leave allocations behind at exit, from a library unloaded by
+    then, which the leak checker of the sanitizer build cannot name)."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("MUNDORO_HEADLESS", "MUNDORO_MESSAGE_SCRIPT", "SDL_VIDEODRIVER",
+                        "WAYLAND_DISPLAY", "MUNDORO_FRAME_DUMP")}
+    env.update(DISPLAY=display, MUNDORO_DATA_DIR=data, SDL_AUDIODRIVER="dummy",
+               SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
+    return env
