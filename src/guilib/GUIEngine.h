@@ -23,6 +23,7 @@
 #include "gamelib/StringManager.ptr.h"
 #include "guilib/GUIAction.ptr.h"
 #include "guilib/GUIEngine.ptr.h"
+#include "guilib/GUIFont.ptr.h"
 #include "guilib/GUIRect.h"
 #include "guilib/GUIWidget.ptr.h"
 #include "kvt/lang/DObject.h"
@@ -32,9 +33,6 @@
 #include "kvt/util/DVector.ptr.h"
 
 namespace gamelib {
-
-class GUIFont;
-using GUIFontPtr = kvt::lang::DPtr<GUIFont>;
 
 // Drag states.
 constexpr int32_t GUI_DRAG_IDLE = 0;

@@ -34,6 +34,7 @@
 #include "guilib/GUIAnimation.ptr.h"
 #include "guilib/GUIPoint.h"
 #include "guilib/GUIRect.h"
+#include "guilib/GUIText.ptr.h"
 #include "guilib/GUIWidget.ptr.h"
 #include "guilib/GUIWidgetLink.ptr.h"
 #include "kvt/lang/DObject.h"
@@ -45,9 +46,6 @@
 #include "kvt/util/DVectorArray.ptr.h"
 
 namespace gamelib {
-
-class GUIText;
-using GUITextPtr = kvt::lang::DPtr<GUIText>;
 
 // State flags (bits of flags).
 constexpr int32_t GUI_STATE_VISIBLE = 0x01;

@@ -1,0 +1,105 @@
+// State flags: requests, transitions that hold a request back, and their application.
+
+#include "guilib/GUIAnimation.h"
+#include "guilib/GUIWidget.h"
+#include "kvt/util/DEnumeration.h"
+#include "kvt/util/DHashtable.h"
+
+namespace gamelib {
+
+bool GUIWidget::isFocusable() const {
+    return (flags & GUI_STATE_VISIBLE) != 0 &&
+           ((flags & GUI_STATE_ENABLED) != 0 || focusableWhenDisabled);
+}
+
+void GUIWidget::setFlag(int32_t mask, bool on) {
+    if (on ? (requestedFlags & mask) == mask : (requestedFlags & mask) == 0) return;
+    GUIWidgetPtr self(this);
+    if ((mask & GUI_STATE_FOCUSED) != 0 && on) {
+        if (!isFocusable()) return;
+        GUIWidgetPtr parent = getParent();
+        if (parent != nullptr && parent->focusedChild != nullptr &&
+            parent->focusedChild.ptr() != this) {
+            GUIWidgetPtr sibling = parent->focusedChild;
+            if (sibling->layer == GUI_LAYER_CONTENT) sibling->setFlag(GUI_STATE_FOCUSED, false);
+            parent->setFocusedChild(nullptr);
+            parent->focusPending = true;
+            parent->scrollIntoView(self);
+        }
+    }
+    requestedFlags = on ? (requestedFlags | mask) : (requestedFlags & ~mask);
+    if (resolveSkins(true) == 0) applyState();
+}
+
+void GUIWidget::setFlagNow(int32_t mask, bool on) {
+    requestedFlags = on ? (requestedFlags | mask) : (requestedFlags & ~mask);
+    applyState();
+}
+
+void GUIWidget::applyState() {
+    GUIWidgetPtr self(this);
+    if (transitionSkins != nullptr) {
+        kvt::util::DEnumerationPtr all = transitionSkins->elements();
+        while (all->hasMoreElements()) {
+            if (auto* animation = dynamic_cast<GUIAnimation*>(all->nextElement())) {
+                animation->setFrame(0);
+                animation->setFinished(false);
+            }
+        }
+    }
+    previousFlags = flags;
+    flags = requestedFlags;
+    uint32_t before = static_cast<uint32_t>(previousFlags);
+    uint32_t after = static_cast<uint32_t>(flags);
+    resolveSkins(false);
+    for (int32_t bit = 0; bit < 32; ++bit) {
+        uint32_t m = uint32_t{1} << bit;
+        if (((before ^ after) & m) == 0) continue;
+        int32_t event = (after & m) != 0 ? GUI_EVENT_FLAG_SET + bit : GUI_EVENT_FLAG_CLEARED + bit;
+        handleEvent(event, false, nullptr, 0);
+    }
+    uint32_t focused = static_cast<uint32_t>(GUI_STATE_FOCUSED);
+    GUIWidgetPtr parent = getParent();
+    if ((after & focused) != 0 && (before & focused) == 0 && parent != nullptr) {
+        GUIWidgetPtr previous = parent->focusedChild;
+        if (previous != nullptr && previous.ptr() != this && previous->layer == GUI_LAYER_CONTENT) {
+            previous->setFlag(GUI_STATE_FOCUSED, false);
+        }
+        if ((parent->flags & GUI_STATE_FOCUSED) == 0 && parent->layer == GUI_LAYER_CONTENT) {
+            parent->setFlag(GUI_STATE_FOCUSED, true);
+        }
+        parent->setFocusedChild(self);
+    }
+    if ((after & focused) == 0 && (before & focused) != 0 && parent != nullptr &&
+        parent->focusedChild.ptr() == this) {
+        parent->setFocusedChild(nullptr);
+    }
+    uint32_t activated = static_cast<uint32_t>(GUI_STATE_ACTIVATED);
+    if ((after & activated) != 0 && (before & activated) == 0) {
+        setFlag(GUI_STATE_ACTIVATED, false);
+    }
+}
+
+void GUIWidget::checkTransitions() {
+    if (!isChangePending()) return;
+    if (transitionSkins != nullptr) {
+        kvt::util::DEnumerationPtr all = transitionSkins->elements();
+        while (all->hasMoreElements()) {
+            auto* animation = dynamic_cast<GUIAnimation*>(all->nextElement());
+            if (animation != nullptr && !animation->isFinished()) return;
+        }
+    }
+    applyState();
+}
+
+void GUIWidget::setFocus(bool on) {
+    if (layer == GUI_LAYER_CONTENT) setFlag(GUI_STATE_FOCUSED, on);
+}
+
+void GUIWidget::setFocusedChild(GUIWidgetPtr child) {
+    focusedChild = child;
+    focusPending = false;
+    scrollIntoView(child);
+}
+
+}  // namespace gamelib
