@@ -6,7 +6,8 @@
 // The mark-up: words separated by blanks and newlines; tags <name attr=value ...>, names
 // and attribute names in any case: p, br, align, valign, font, token, anim, img, and any
 // closing tag </...>, which ends the paragraph it is in (in the outermost one, the text).
-// "&lt;" (any case) in a word stands for "<"; escape() writes outside text that way.
+// "&lt;" or "&LT;" in a word stands for "<"; escape() writes outside text that way (a
+// "&lt;" already in that text still shows as "<": the mark-up has no escape for "&").
 // Tokens (%NAME%, any case) are looked up in the text's own table, then the engine's.
 //
 // Outside text (a server's reply) may reach the parser: a malformed tag throws
