@@ -57,6 +57,7 @@ ImageFont::~ImageFont() = default;
 
 void ImageFont::load(DStringPtr name) {
     if (name.isNull()) kvt::lang::throwNullPointer();
+    lookupStale_ = true;
     spacing_ = 0;
     pageCount_ = 0;
     pages_ = dnew<kvt::microedition::lcdui::DImageArray>(kMaxPages);
@@ -94,6 +95,7 @@ void ImageFont::readPage(int32_t page, kvt::io::DInputStreamPtr data, DStringPtr
     if (page < 0 || page >= kMaxPages) {
         kvt::lang::throwException(ExceptionCode::IllegalArgumentException);
     }
+    lookupStale_ = true;
     offsets_->set(page, nullptr);
     widths_->set(page, nullptr);
     charsets_->set(page, DStringPtr(u""));
@@ -149,18 +151,38 @@ int32_t ImageFont::getHeight() {
 }
 
 bool ImageFont::findGlyph(char16_t character, int32_t& page, int32_t& index) const {
+    if (lookupStale_) buildLookup();
+    const std::unique_ptr<LookupBlock>& block = lookup_[character >> 8];
+    if (!block) return false;
+    const uint16_t entry = (*block)[character & 0xFF];
+    if (entry == kNoGlyph) return false;
+    page = entry / kLookupPageStride;
+    index = entry % kLookupPageStride;
+    return true;
+}
+
+void ImageFont::buildLookup() const {
+    for (std::unique_ptr<LookupBlock>& block : lookup_) block.reset();
     for (int32_t p = 0; p < kMaxPages; ++p) {
         DStringPtr charset = charsets_->get(p);
         // A glyph is cut from its page's picture: a page without one has no glyphs.
         if (charset.isNull() || pages_->get(p).isNull()) continue;
-        int32_t at = charset->indexOf(character);
-        if (at >= 0) {
-            page = p;
-            index = at;
-            return true;
+        const std::u16string_view units = charset->units();
+        // A glyph count is at most 127, so an index always fits below the stride.
+        for (size_t at = 0; at < units.size() && at < kLookupPageStride; ++at) {
+            std::unique_ptr<LookupBlock>& block = lookup_[units[at] >> 8];
+            if (!block) {
+                block = std::make_unique<LookupBlock>();
+                block->fill(kNoGlyph);
+            }
+            uint16_t& entry = (*block)[units[at] & 0xFF];
+            // The first page, and the first position on it, that holds the character.
+            if (entry == kNoGlyph) {
+                entry = static_cast<uint16_t>(p * kLookupPageStride + static_cast<int32_t>(at));
+            }
         }
     }
-    return false;
+    lookupStale_ = false;
 }
 
 int32_t ImageFont::glyphWidth(int32_t page, int32_t index) const {

@@ -25,7 +25,9 @@
 //
 // Loaded once, not changed afterwards. User-interface thread only.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "gamelib/ImageFont.ptr.h"
 #include "kvt/io/DInputStream.ptr.h"
@@ -82,6 +84,8 @@ public:
 private:
     // The page and index of the character's glyph; false when no page holds it.
     bool findGlyph(char16_t character, int32_t& page, int32_t& index) const;
+    // Fills the lookup table from the charsets.
+    void buildLookup() const;
     int32_t glyphWidth(int32_t page, int32_t index) const;
     int32_t blankWidth() const;
     // The reported fault of a malformed data file: the "FONT:" line, then IOException.
@@ -97,6 +101,15 @@ private:
     kvt::lang::DStringArrayPtr charsets_;
     int32_t spacing_ = 0;
     int32_t pageCount_ = 0;
+
+    // Each character's glyph as page * kLookupPageStride + index, or kNoGlyph: two levels
+    // of 256 entries, a block only for the characters the font has. Built from the charsets
+    // on the first lookup after a load, so that measuring and drawing find a glyph at once.
+    static constexpr uint16_t kNoGlyph = 0xFFFF;
+    static constexpr int32_t kLookupPageStride = 128;
+    using LookupBlock = std::array<uint16_t, 256>;
+    mutable std::array<std::unique_ptr<LookupBlock>, 256> lookup_;
+    mutable bool lookupStale_ = true;
 };
 
 }  // namespace gamelib

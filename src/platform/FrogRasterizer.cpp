@@ -24,17 +24,40 @@ inline uint16_t blend565(uint16_t source, uint16_t dest, uint16_t weight) {
     return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
 }
 
-// The row loops below are kept branch-free so that the compiler can vectorise them. The
-// blending ones are also built for AVX2, chosen when the program starts where the processor
-// has it: twice the lanes of the x86-64 baseline.
+// The row loops below are kept branch-free so that the compiler can vectorise them. They
+// are also built for AVX2, chosen when the program starts where the processor has it: twice
+// the lanes of the x86-64 baseline.
 #if defined(__x86_64__)
 #define FROG_WIDE_LANES __attribute__((target_clones("avx2", "default")))
 #else
 #define FROG_WIDE_LANES
 #endif
 
+// Sixteen pixels a step: each taken from the source unless it is the key, by a mask from
+// one compare, so that every source pixel is loaded once; the rest one by one, by the same
+// rule.
+using KeyedLanes = uint16_t __attribute__((vector_size(32)));
+
+FROG_WIDE_LANES
 void copyKeyedRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t key) {
-    for (size_t i = 0; i < n; ++i) {
+    constexpr size_t kLanes = sizeof(KeyedLanes) / sizeof(uint16_t);
+    const KeyedLanes keys = KeyedLanes{} + key;
+    size_t i = 0;
+    auto step = [&](size_t at) {
+        KeyedLanes from;
+        KeyedLanes to;
+        std::memcpy(&from, s + at, sizeof from);
+        std::memcpy(&to, d + at, sizeof to);
+        const KeyedLanes keep = from == keys;
+        to = (to & keep) | (from & ~keep);
+        std::memcpy(d + at, &to, sizeof to);
+    };
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        step(i);
+        step(i + kLanes);
+    }
+    for (; i + kLanes <= n; i += kLanes) step(i);
+    for (; i < n; ++i) {
         d[i] = s[i] == key ? d[i] : s[i];
     }
 }
@@ -279,6 +302,11 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
         }
         sourceBase = selfCopy.data();
         sourceStride = width;
+    }
+    // Rows that run on without a gap in both surfaces (whole-width blits) are one long row.
+    if (sourceStride == width && static_cast<size_t>(surface_->getWidth()) == width) {
+        width *= rows;
+        rows = 1;
     }
     for (size_t row = 0; row < rows; ++row) {
         const uint16_t* s = sourceBase + row * sourceStride;

@@ -125,6 +125,17 @@ TEST_F(ImageFontTest, BlanksOnlyAdvanceByGlyphZeroOfPageZeroAndDrawNothing) {
     EXPECT_EQ(spaced->stringWidth(text(u"  ")), 2 * (3 + 1));
 }
 
+TEST_F(ImageFontTest, AFontLoadedAgainFindsTheGlyphsOfItsNewPages) {
+    ImageFontPtr font = twoPageFont();
+    EXPECT_EQ(font->stringWidth(text(u"abd")), 2 + 3 + 3);
+    // Page 0 now holds 'd' and no 'b'; page 2 is gone.
+    addPage("/f", 0, {{"KKdddd"}, {{" ", 2}, {"d", 4}}});
+    resources.files.erase("/f_2.png");
+    font->load(text(u"/f"));
+    EXPECT_EQ(font->stringWidth(text(u"d")), 4) << "from the new page 0";
+    EXPECT_EQ(font->stringWidth(text(u"ab")), 0) << "no page holds them any more";
+}
+
 TEST_F(ImageFontTest, SpacingFromALaterPageFollowsEveryGlyphAndBlank) {
     addPage("/s", 0, {{"KKKaaaaa"}, {{" ", 3}, {"x", 5}}, 0});
     addPage("/s", 1, {{"bbbbbb"}, {{"y", 6}}, 1});

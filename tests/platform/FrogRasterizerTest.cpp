@@ -525,3 +525,45 @@ TEST(FrogRasterizerTest, BlendingIsClampedAndAppliesToEveryPixel) {
         }
     }
 }
+
+namespace {
+
+// A keyed copy of any width and placement, whole-width or not, gives what single pixels
+// give: the wide lanes, the unrolled steps and the one-by-one tail agree.
+TEST(FrogRasterizerTest, KeyedBlitsOfEveryWidthTakeEachPixelByTheKey) {
+    constexpr uint16_t kKeyPixel = 0xF81F;
+    for (int32_t width : {1, 7, 15, 16, 17, 31, 32, 33, 48, 63, 65, 97}) {
+        for (int32_t destWidth : {width, width + 5}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " on " + std::to_string(destWidth));
+            const int32_t height = 3;
+            SurfacePtr source = makeSurface(width, height);
+            SurfacePtr dest = makeSurface(destWidth, height);
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint32_t n = static_cast<uint32_t>(y * width + x);
+                    source->row(y)[x] = n % 5 == 2 ? kKeyPixel : static_cast<uint16_t>(n * 40503u);
+                }
+                for (int32_t x = 0; x < destWidth; ++x) {
+                    dest->row(y)[x] = static_cast<uint16_t>(x * 7919 + y * 104729);
+                }
+            }
+            std::vector<uint16_t> before = pixelsOf(*dest);
+            source->setColorKey(kKeyPixel);
+            const int32_t at = destWidth - width;
+            FrogRasterizer rasterizer(dest.get());
+            rasterizer.blit(at, 0, source.get());
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < destWidth; ++x) {
+                    const uint16_t old = before[static_cast<size_t>(y * destWidth + x)];
+                    uint16_t expected = old;
+                    if (x >= at && source->row(y)[x - at] != kKeyPixel) {
+                        expected = source->row(y)[x - at];
+                    }
+                    ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

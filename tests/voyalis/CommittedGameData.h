@@ -20,6 +20,7 @@
 #include "kvt/io/DByteArrayInputStream.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DFont.h"
+#include "kvt/util/DHashtable.h"
 #include "support/TestHelpers.h"
 
 namespace voyalis::test {
