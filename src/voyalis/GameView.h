@@ -31,7 +31,8 @@
 #include "guilib/GUIMessageBox.ptr.h"
 #include "guilib/GUIModalScreen.ptr.h"
 #include "guilib/GUIText.ptr.h"
-#include "guilib/GUIWidget.ptr.h"
+// complete: the view holds widgets
+#include "guilib/GUIWidget.h"
 #include "kvt/lcdui/DImage.ptr.h"
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"
