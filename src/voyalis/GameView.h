@@ -24,13 +24,13 @@
 #include "gamelib/SoundManager.ptr.h"
 #include "gamelib/StringManager.ptr.h"
 #include "gamelib/VirtualKeyboard.ptr.h"
+#include "guilib/GUIMessageBox.ptr.h"
+#include "guilib/GUIModalScreen.ptr.h"
+#include "guilib/GUIText.ptr.h"
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.ptr.h"
 #include "kvt/lang/DStringArray.ptr.h"
 #include "kvt/lcdui/DGraphics.ptr.h"
-#include "guilib/GUIMessageBox.ptr.h"
-#include "guilib/GUIModalScreen.ptr.h"
-#include "guilib/GUIText.ptr.h"
 // complete: the view holds widgets
 #include "guilib/GUIWidget.h"
 #include "kvt/lcdui/DImage.ptr.h"
@@ -307,8 +307,7 @@ public:
     void layoutColumn(gamelib::GUIWidgetPtr parent, int32_t y, int32_t step);
     // Margins that keep scrolled content clear of the bars; with arrows, the up and down
     // arrows and their touch strips in holder's overlay, scrolling by H/4 while pressed.
-    void addScrollArrows(gamelib::GUIWidgetPtr scrolled, gamelib::GUIWidgetPtr holder,
-                         bool arrows);
+    void addScrollArrows(gamelib::GUIWidgetPtr scrolled, gamelib::GUIWidgetPtr holder, bool arrows);
     // Tap and fire activate the item (with the select sound); its command then goes on
     // GUI_EVENT_ACTIVATED_SET.
     void addItemChain(gamelib::GUIWidgetPtr item);
@@ -395,10 +394,8 @@ private:
                                        int32_t animation);
     // The box of createMessageBox, as its own class.
     gamelib::GUIMessageBoxPtr buildMessageBox(kvt::lang::DStringPtr textId,
-                                                            kvt::lang::DStringPtr leftId,
-                                                            int32_t leftCommand,
-                                                            kvt::lang::DStringPtr rightId,
-                                                            int32_t rightCommand);
+                                              kvt::lang::DStringPtr leftId, int32_t leftCommand,
+                                              kvt::lang::DStringPtr rightId, int32_t rightCommand);
     gamelib::GUIWidgetPtr createModeMenu(int32_t customCommand, int32_t hardcoreCommand);
     // Pushes a screen built for one showing; it retires at once and is disposed once off
     // the stack.

@@ -33,8 +33,8 @@
 namespace voyalis {
 
 using namespace gamelib;
-using kvt::lang::DStringPtr;
 using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
 using view::screenH;
 using view::screenW;
 
@@ -185,9 +185,8 @@ GUIWidgetPtr GameView::createModalScreen(DStringPtr leftId, DStringPtr rightId,
     return screen;
 }
 
-GUIWidgetPtr GameView::createYesNoDialog(DStringPtr textId, int32_t yesCommand,
-                                         int32_t noCommand, GUIWidgetPtr yesScreen,
-                                         GUIWidgetPtr noScreen) {
+GUIWidgetPtr GameView::createYesNoDialog(DStringPtr textId, int32_t yesCommand, int32_t noCommand,
+                                         GUIWidgetPtr yesScreen, GUIWidgetPtr noScreen) {
     GUIWidgetPtr screen = createModalScreen(u"YES", u"NO", nullptr);
     auto message = dnew<GUIWidget>(-1);
     message->setSize(screenW() - screenW() / 8, screenH() / 2);
@@ -199,8 +198,7 @@ GUIWidgetPtr GameView::createYesNoDialog(DStringPtr textId, int32_t yesCommand,
 
     screen->setAction(GUI_EVENT_SOFT_LEFT, nullptr);
     screen->setAction(GUI_EVENT_SOFT_RIGHT, nullptr);
-    screen->addAction(GUI_EVENT_FIRE, GUI_ACTION_SEND_EVENT, GUI_EVENT_SOFT_LEFT, nullptr,
-                      nullptr);
+    screen->addAction(GUI_EVENT_FIRE, GUI_ACTION_SEND_EVENT, GUI_EVENT_SOFT_LEFT, nullptr, nullptr);
     // The box is off the stack before its command runs, so a command that fails cannot
     // leave it open; the next screen comes last.
     const std::pair<int32_t, std::pair<int32_t, GUIWidgetPtr>> answers[] = {
@@ -227,8 +225,7 @@ GUIMessageBoxPtr GameView::buildMessageBox(DStringPtr textId, DStringPtr leftId,
     createModalScreen(std::move(leftId), std::move(rightId), box);
     if (!textId.isNull()) {
         message->setTextId(std::move(textId));
-        setTextFont(message->getGUIText(),
-                    ScreenCanvas::fonts->get(ScreenCanvas::FONT_MENU_WHITE));
+        setTextFont(message->getGUIText(), ScreenCanvas::fonts->get(ScreenCanvas::FONT_MENU_WHITE));
     }
     box->chainAction(GUI_EVENT_SOFT_RIGHT, GUI_ACTION_POP_SCREEN, 0, nullptr, nullptr);
     if (rightCommand != GUI_ACTION_NONE) {
@@ -243,9 +240,8 @@ GUIMessageBoxPtr GameView::buildMessageBox(DStringPtr textId, DStringPtr leftId,
     return box;
 }
 
-GUIWidgetPtr GameView::createMessageBox(DStringPtr textId, DStringPtr leftId,
-                                        int32_t leftCommand, DStringPtr rightId,
-                                        int32_t rightCommand) {
+GUIWidgetPtr GameView::createMessageBox(DStringPtr textId, DStringPtr leftId, int32_t leftCommand,
+                                        DStringPtr rightId, int32_t rightCommand) {
     return buildMessageBox(std::move(textId), std::move(leftId), leftCommand, std::move(rightId),
                            rightCommand);
 }
@@ -336,8 +332,7 @@ void GameView::addFocusWalk(GUIWidgetPtr list, bool scrolls) {
     if (!scrolls) return;
     list->chainAction(GUI_EVENT_CLICK, GUI_ACTION_PAGE_AT_POINTER, 0, nullptr, nullptr);
     list->chainAction(GUI_EVENT_PAGE_UP, GUI_ACTION_SCROLL_UP, screenH() / 4, nullptr, nullptr);
-    list->chainAction(GUI_EVENT_PAGE_DOWN, GUI_ACTION_SCROLL_DOWN, screenH() / 4, nullptr,
-                      nullptr);
+    list->chainAction(GUI_EVENT_PAGE_DOWN, GUI_ACTION_SCROLL_DOWN, screenH() / 4, nullptr, nullptr);
 }
 
 void GameView::pushOneShot(GUIWidgetPtr screen) {

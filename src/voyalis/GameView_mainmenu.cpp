@@ -22,8 +22,8 @@
 namespace voyalis {
 
 using namespace gamelib;
-using kvt::lang::DStringPtr;
 using kvt::lang::dnew;
+using kvt::lang::DStringPtr;
 using view::screenH;
 using view::screenW;
 
@@ -31,8 +31,8 @@ namespace {
 
 // The items in list order; "%" marks the language item.
 constexpr const char16_t* kItemTexts[] = {
-    u"CONTINUE", u"GAME", u"%",     u"SETTINGS", u"HIGHSCORES", u"WORLD_HIGHSCORES",
-    u"IQ",       u"HELP", u"MORE_GAMES", u"ABOUT", u"EXIT"};
+    u"CONTINUE", u"GAME", u"%",          u"SETTINGS", u"HIGHSCORES", u"WORLD_HIGHSCORES",
+    u"IQ",       u"HELP", u"MORE_GAMES", u"ABOUT",    u"EXIT"};
 constexpr int32_t kItemCount = 11;
 constexpr int32_t kContinueItem = 0;
 constexpr int32_t kLanguageItem = 2;
@@ -146,8 +146,8 @@ void GameView::showStartScreens(bool askLanguage) {
         return;
     }
     mainMenu = createMainMenu(false);
-    pushOneShot(createYesNoDialog(u"ENABLE_SOUND", ACTION_SOUND_ON, ACTION_SOUND_OFF, mainMenu,
-                                  mainMenu));
+    pushOneShot(
+        createYesNoDialog(u"ENABLE_SOUND", ACTION_SOUND_ON, ACTION_SOUND_OFF, mainMenu, mainMenu));
 }
 
 void GameView::setContinueVisible(bool visible) {
@@ -199,7 +199,8 @@ GUIWidgetPtr GameView::createModeMenu(int32_t customCommand, int32_t hardcoreCom
     addScrollArrows(screen, nullptr, false);
     screen->focusFirst();
     // The chooser stays open: the commands push or replace screens.
-    for (int32_t i = 0; i < 2; ++i) bindCommand(buttons[static_cast<size_t>(i)], modes[i].second, nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+        bindCommand(buttons[static_cast<size_t>(i)], modes[i].second, nullptr);
     return screen;
 }
 

@@ -63,7 +63,7 @@ protected:
     uint16_t pixel(int32_t x, int32_t y) const { return screen->surface->row(y)[x]; }
     // The screen's pixels, row by row.
     std::vector<uint16_t> frame() const {
-        const FrogSurface& s = *screen->surface;
+        const platform::FrogSurface& s = *screen->surface;
         std::vector<uint16_t> pixels;
         for (int32_t y = 0; y < s.getHeight(); ++y) {
             pixels.insert(pixels.end(), s.row(y), s.row(y) + s.getWidth());

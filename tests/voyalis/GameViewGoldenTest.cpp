@@ -36,7 +36,7 @@ protected:
         const int32_t h = screen->surface->getHeight();
         if (std::getenv("MUNDORO_UPDATE_GOLDEN") != nullptr) {
             fs::create_directories(path.parent_path());
-            ASSERT_TRUE(frogWritePng565(path.c_str(), pixels.data(), w, h));
+            ASSERT_TRUE(platform::frogWritePng565(path.c_str(), pixels.data(), w, h));
             return;
         }
         std::ifstream in(path, std::ios::binary);

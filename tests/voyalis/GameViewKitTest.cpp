@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/ImageManager.h"
 #include "guilib/GUIAnimation.h"
 #include "guilib/GUIModalScreen.h"
 #include "guilib/GUIWidgetAnimation.h"
@@ -98,10 +99,10 @@ TEST_F(GameViewKitTest, YesNoBoxAnswers) {
         bool yes;
     };
     const Case cases[] = {
-        {"left", true, ACTION_SOUND_ON, true},     {"fire", true, ACTION_SOUND_ON, true},
-        {"tap left", true, ACTION_SOUND_ON, true}, {"right", true, ACTION_SOUND_OFF, false},
+        {"left", true, ACTION_SOUND_ON, true},        {"fire", true, ACTION_SOUND_ON, true},
+        {"tap left", true, ACTION_SOUND_ON, true},    {"right", true, ACTION_SOUND_OFF, false},
         {"tap right", true, ACTION_SOUND_OFF, false}, {"left", false, ACTION_SOUND_ON, true},
-        {"fire", false, ACTION_SOUND_ON, true},    {"right", false, ACTION_SOUND_OFF, false},
+        {"fire", false, ACTION_SOUND_ON, true},       {"right", false, ACTION_SOUND_OFF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.how) + (c.withScreens ? " with screens" : " without"));
@@ -109,10 +110,9 @@ TEST_F(GameViewKitTest, YesNoBoxAnswers) {
         GUIWidgetPtr base = baseScreen();
         GUIWidgetPtr yesScreen = view->createModalScreen(u"OK", nullptr, nullptr);
         GUIWidgetPtr noScreen = view->createModalScreen(u"OK", nullptr, nullptr);
-        GUIWidgetPtr box =
-            view->createYesNoDialog(u"ENABLE_SOUND", ACTION_SOUND_ON, ACTION_SOUND_OFF,
-                                    c.withScreens ? yesScreen : nullptr,
-                                    c.withScreens ? noScreen : nullptr);
+        GUIWidgetPtr box = view->createYesNoDialog(
+            u"ENABLE_SOUND", ACTION_SOUND_ON, ACTION_SOUND_OFF, c.withScreens ? yesScreen : nullptr,
+            c.withScreens ? noScreen : nullptr);
         engine->pushScreen(box);
         settle(2);
         types.clear();
@@ -135,8 +135,8 @@ TEST_F(GameViewKitTest, YesNoBoxAnswers) {
 TEST_F(GameViewKitTest, ThrowingCommandLeavesNoBoxOpen) {
     start(240, 320);
     GUIWidgetPtr base = baseScreen();
-    GUIWidgetPtr box = view->createYesNoDialog(u"TERMINATE_GAME", ACTION_TERMINATE_GAME, 0,
-                                               nullptr, nullptr);
+    GUIWidgetPtr box =
+        view->createYesNoDialog(u"TERMINATE_GAME", ACTION_TERMINATE_GAME, 0, nullptr, nullptr);
     engine->pushScreen(box);
     settle(2);
     onCommand = [](const GUIActionPtr& a) {
@@ -161,10 +161,14 @@ TEST_F(GameViewKitTest, MessageBoxAnswers) {
         std::vector<int32_t> commands;
     };
     const Case cases[] = {
-        {"left", true, {ACTION_CONTINUE_SAVED}},  {"fire", true, {ACTION_CONTINUE_SAVED}},
-        {"tap left", true, {ACTION_CONTINUE_SAVED}}, {"right", true, {ACTION_START_NEW}},
-        {"tap right", true, {ACTION_START_NEW}},  {"left", false, {}},
-        {"fire", false, {}},                      {"right", false, {ACTION_START_NEW}},
+        {"left", true, {ACTION_CONTINUE_SAVED}},
+        {"fire", true, {ACTION_CONTINUE_SAVED}},
+        {"tap left", true, {ACTION_CONTINUE_SAVED}},
+        {"right", true, {ACTION_START_NEW}},
+        {"tap right", true, {ACTION_START_NEW}},
+        {"left", false, {}},
+        {"fire", false, {}},
+        {"right", false, {ACTION_START_NEW}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.how) + (c.leftText ? " with a left text" : " without"));
@@ -233,7 +237,8 @@ TEST_F(GameViewKitTest, MenuButtonLookByState) {
         button->resolveSkins(false);
         EXPECT_EQ(button->getSkin(GUI_PART_BACKGROUND)->animationIndex, c.animation);
         EXPECT_EQ(button->getBounds().w, view->menuAtlas->getAnimationWidth(GameView::MENU_BUTTON));
-        EXPECT_EQ(button->getBounds().h, view->menuAtlas->getAnimationHeight(GameView::MENU_BUTTON));
+        EXPECT_EQ(button->getBounds().h,
+                  view->menuAtlas->getAnimationHeight(GameView::MENU_BUTTON));
         EXPECT_EQ(button->anchor, GUI_ALIGN_HCENTER);
         EXPECT_EQ(button->parentAnchor, GUI_ALIGN_HCENTER);
     }

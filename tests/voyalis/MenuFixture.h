@@ -106,8 +106,8 @@ protected:
     // The UI texts of language i of lang.dat, as the language command loads them.
     void useLanguage(int32_t i) {
         kvt::lang::DStringPtr code = view->languageCodes->get(i);
-        gamelib::GameLib::texts->load(kvt::lang::DStringPtr(u"res_").plus(code).plusLiteral(u".dat"),
-                                      true, true);
+        gamelib::GameLib::texts->load(
+            kvt::lang::DStringPtr(u"res_").plus(code).plusLiteral(u".dat"), true, true);
         engine->languageIndex = i;
     }
 
