@@ -28,7 +28,7 @@ GUIWidgetPtr GameView::createOptionsScreen(bool /*canContinue*/) {
 }
 
 GUIWidgetPtr GameView::createHelpScreen() {
-    GUIWidgetPtr screen = createModalScreen(u"OK", nullptr, nullptr);
+    GUIWidgetPtr screen = createModalScreen(u"OK", u"BACK", nullptr);
     closesOnAnyKey(screen);
     return screen;
 }
@@ -40,7 +40,7 @@ GUIWidgetPtr GameView::createMoreGamesScreen() {
 }
 
 GUIWidgetPtr GameView::createAboutScreen() {
-    GUIWidgetPtr screen = createModalScreen(u"OK", nullptr, nullptr);
+    GUIWidgetPtr screen = createModalScreen(u"OK", u"BACK", nullptr);
     closesOnAnyKey(screen);
     return screen;
 }

@@ -18,6 +18,7 @@
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/GameLib.h"
 #include "gamelib/ImageFontArray.h"
+#include "gamelib/ResourceLookup.h"
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/StringManager.h"
 #include "guilib/GUIAction.h"
@@ -56,7 +57,15 @@ protected:
     static constexpr uint64_t kFrameMillis = 42;
 
     // The data, screen, engine and view of that size; the first languages of lang.dat.
-    void start(int32_t width, int32_t height, int32_t languages = 5) {
+    // With vendorHidden, an application whose archive holds "/greedy_vendors".
+    void start(int32_t width, int32_t height, int32_t languages = 5, bool vendorHidden = false) {
+        if (vendorHidden) {
+            // The application installs its archive lookup; the data below serves instead.
+            app = kvt::lang::dnew<gamelib::GameLib>();
+            gamelib::ResourceLookup::setSizer({});
+            gamelib::ResourceLookup::setImageLoader({});
+            app->vendorLinksHidden = true;
+        }
         data = std::make_unique<CommittedGameData>(width, height);
         screen = std::make_unique<lcduitest::Canvas>(width, height);
         ScreenCanvas::screenGraphics = screen->graphics;
@@ -82,6 +91,14 @@ protected:
         ScreenCanvas::screenGraphics = nullptr;
         screen.reset();
         data.reset();
+        if (app != nullptr) {
+            app = nullptr;
+            gamelib::GameLib::releaseGlobals();
+            kvt::microedition::midlet::DMIDlet::instance = nullptr;
+        }
+        types.clear();
+        commands.clear();
+        onCommand = nullptr;
         SharedFontsReleased::TearDown();
     }
 
@@ -203,6 +220,7 @@ protected:
     std::vector<int32_t> types;
     std::vector<int32_t> commands;
     std::function<void(const GUIActionPtr&)> onCommand;
+    gamelib::GameLibPtr app;
 };
 
 }  // namespace voyalis::test
