@@ -14,35 +14,29 @@ using namespace gamelib;
 
 namespace {
 
-void closesOnAnyKey(const GUIWidgetPtr& screen) {
+// A screen that fire and the right soft key close.
+GUIWidgetPtr closesOnAnyKey(GUIWidgetPtr screen) {
     screen->addAction(GUI_EVENT_FIRE, GUI_ACTION_POP_SCREEN, 0, nullptr, nullptr);
     screen->addAction(GUI_EVENT_SOFT_RIGHT, GUI_ACTION_POP_SCREEN, 0, nullptr, nullptr);
+    return screen;
 }
 
 }  // namespace
 
 GUIWidgetPtr GameView::createOptionsScreen(bool /*canContinue*/) {
-    GUIWidgetPtr screen = createModalScreen(nullptr, u" OK ", nullptr);
-    closesOnAnyKey(screen);
-    return screen;
+    return closesOnAnyKey(createModalScreen(nullptr, u" OK ", nullptr));
 }
 
 GUIWidgetPtr GameView::createHelpScreen() {
-    GUIWidgetPtr screen = createModalScreen(u"OK", u"BACK", nullptr);
-    closesOnAnyKey(screen);
-    return screen;
+    return closesOnAnyKey(createModalScreen(u"OK", u"BACK", nullptr));
 }
 
 GUIWidgetPtr GameView::createMoreGamesScreen() {
-    GUIWidgetPtr screen = createModalScreen(u"OK", u"BACK", nullptr);
-    closesOnAnyKey(screen);
-    return screen;
+    return closesOnAnyKey(createModalScreen(u"OK", u"BACK", nullptr));
 }
 
 GUIWidgetPtr GameView::createAboutScreen() {
-    GUIWidgetPtr screen = createModalScreen(u"OK", u"BACK", nullptr);
-    closesOnAnyKey(screen);
-    return screen;
+    return closesOnAnyKey(createModalScreen(u"OK", u"BACK", nullptr));
 }
 
 GUIWidgetPtr GameView::createLanguageScreen() {
