@@ -27,12 +27,11 @@
 #include "guilib/GUIMessageBox.ptr.h"
 #include "guilib/GUIModalScreen.ptr.h"
 #include "guilib/GUIText.ptr.h"
+#include "guilib/GUIWidget.h"  // complete: the view holds widgets
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.ptr.h"
 #include "kvt/lang/DStringArray.ptr.h"
 #include "kvt/lcdui/DGraphics.ptr.h"
-// complete: the view holds widgets
-#include "guilib/GUIWidget.h"
 #include "kvt/lcdui/DImage.ptr.h"
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"

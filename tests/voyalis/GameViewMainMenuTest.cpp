@@ -139,6 +139,19 @@ TEST_F(GameViewMainMenuTest, LanguageItemShowsAndStepsTheLanguage) {
                                               ACTION_LANGUAGE_NEXT}));
 }
 
+TEST_F(GameViewMainMenuTest, LanguageItemWithoutALanguageKeepsItsText) {
+    start(240, 320);
+    view->setContinueVisible(false);  // no main menu yet: nothing to change
+    engine->languageIndex = -1;
+    view->showMainMenu(false);
+    settle(2);
+    GUIWidgetPtr language = view->mainMenu->findById(GameView::ID_LANGUAGE_ITEM, true);
+    EXPECT_EQ(shownText(language), "LANG") << "no language chosen yet";
+    engine->languageIndex = 5;
+    view->updateLanguageItem(language);
+    EXPECT_EQ(shownText(language), "LANG") << "an index past the lists";
+}
+
 TEST_F(GameViewMainMenuTest, HidingContinueMovesTheRowsUp) {
     start(240, 320);
     view->showMainMenu(true);
