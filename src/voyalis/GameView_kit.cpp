@@ -108,8 +108,12 @@ bool onStack(const GUIWidgetPtr& screen) {
 void GameView::loadShelvesImage() { shelvesImage = loadNeededImage(u"img/shelves"); }
 
 void GameView::loadMenuImages() {
-    for (const char16_t* name : kMenuImages) loadNeededImage(DStringPtr(name));
-    loadShelvesImage();
+    for (const char16_t* name : kMenuImages) {
+        kvt::microedition::lcdui::DImagePtr image = loadNeededImage(DStringPtr(name));
+        const std::u16string_view loaded(name);
+        if (loaded == u"img/shelves") shelvesImage = image;
+        if (loaded == u"img/back_menu" && menuBackground.isNull()) menuBackground = image;
+    }
     menuAtlas = loadAtlas(u"img/Menu");
     toursAtlas = loadAtlas(u"img/Tours");
     markerAtlas = loadAtlas(u"img/Flajek");
