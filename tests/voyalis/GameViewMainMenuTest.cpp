@@ -75,7 +75,7 @@ TEST_F(GameViewMainMenuTest, RowsByLanguagesContinueAndVendorRule) {
                      std::to_string(c.canContinue) + ", vendor hidden " +
                      std::to_string(c.vendorHidden));
         start(240, 320, c.languages, c.vendorHidden);
-        view->showMainMenu(c.canContinue);
+        showMainMenu(c.canContinue);
         settle(2);
         ASSERT_EQ(items().size(), static_cast<size_t>(kItems));
         EXPECT_EQ(shownRows(), c.rows);
