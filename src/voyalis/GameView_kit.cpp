@@ -15,7 +15,6 @@
 #include "gamelib/ScreenCanvas.h"
 #include "guilib/GUIAction.h"
 #include "guilib/GUIEngine.h"
-#include "guilib/GUIFont.h"
 #include "guilib/GUIMessageBox.h"
 #include "guilib/GUIModalScreen.h"
 #include "guilib/GUIText.h"
@@ -143,10 +142,6 @@ GUIWidgetPtr GameView::addMenuPiece(GUIWidgetPtr parent, int32_t layer, int32_t 
     piece->addSkin(GUI_PART_BACKGROUND, menuAtlas, animation, true, 0, 0);
     parent->addChild(piece);
     return piece;
-}
-
-void GameView::setTextFont(GUITextPtr text, ImageFontPtr font) {
-    text->setFont(dnew<GUIFont>(std::move(font)));
 }
 
 GUIWidgetPtr GameView::createModalScreen(DStringPtr leftId, DStringPtr rightId,
