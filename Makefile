@@ -5,7 +5,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CONFIGURE = cmake --preset $(1) -DMUNDORO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build run test asan-test bench fuzz-smoke clean data data-check data-sheets
+.PHONY: all deps build run test asan-test tsan-test bench fuzz-smoke clean data data-check data-sheets
 
 all: build
 
@@ -26,6 +26,12 @@ asan-test: deps
 	@$(call CONFIGURE,asan)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The threaded tests (network, messaging, sound) under ThreadSanitizer.
+tsan-test: deps
+	@$(call CONFIGURE,tsan)
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 bench: deps
 	@$(call CONFIGURE,release)

@@ -1,9 +1,13 @@
-// Reading the resource archive: every entry of a game-sized archive (300
-// entries, a few MB), set against `7zz t` on the same file, timed in the same
-// run; ratio_to_7zz_t compares the best times of both. The goal is a ratio of
-// at most 1.5 in archive order.
+// Reading the resource archive: every entry of the game's own game.dat, and of a made-up
+// game-sized archive (300 entries, a few MB), set against `7zz t` on the same file. The two
+// take turns in the same loop, and 7zz is started directly (no shell), so that both meet
+// the same load of the machine and 7zz's figure holds no shell start-up;
+// ratio_to_7zz_t compares the best times of both. The goal is a ratio of at most 1.5 in
+// archive order.
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "GameData.h"
 #include "kvt/io/D7zipInputStream.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DbyteArray.h"
@@ -92,20 +97,28 @@ double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The best of a few runs of `7zz t`, in seconds.
-double sevenZipTestSeconds(const Fixture& f) {
-    const std::string command = "7zz t -bso0 -bsp0 '" + f.archive.string() + "'";
-    double best = 1e9;
-    for (int run = 0; run < 7; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) std::exit(1);
-        best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+extern "C" char** environ;
+
+// One run of `7zz t` on the archive, started without a shell; seconds.
+double sevenZipTestSeconds(const std::string& archive) {
+    std::string program = "7zz", test = "t", quiet = "-bso0", noProgress = "-bsp0";
+    std::string path = archive;
+    char* argv[] = {program.data(),    test.data(), quiet.data(),
+                    noProgress.data(), path.data(), nullptr};
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawnp(&child, "7zz", nullptr, nullptr, argv, environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "archive bench: 7zz t failed on %s\n", archive.c_str());
+        std::exit(1);
     }
-    return best;
+    return seconds(std::chrono::steady_clock::now() - start);
 }
 
-void readEveryEntry(const Fixture& f, const std::vector<std::string>& order, DbyteArrayPtr piece) {
-    D7zipInputStream::openArchive(DString::fromUtf8(f.archiveName), u"");
+void readEveryEntry(const std::string& archiveName, const std::vector<std::string>& order,
+                    DbyteArrayPtr piece) {
+    D7zipInputStream::openArchive(DString::fromUtf8(archiveName), u"");
     for (const std::string& name : order) {
         D7zipInputStreamPtr stream = D7zipInputStream::open(DString::fromUtf8(name));
         while (stream->readArray(piece, 0, piece->length()) > 0) {
@@ -114,25 +127,41 @@ void readEveryEntry(const Fixture& f, const std::vector<std::string>& order, Dby
     D7zipInputStream::closeArchive();
 }
 
-void run(benchmark::State& state, const std::vector<std::string>& order) {
-    Fixture& f = fixture();
-    const double sevenZip = sevenZipTestSeconds(f);
+// Each iteration: one `7zz t` (outside the timed part), then one read of every entry.
+void run(benchmark::State& state, const std::string& archive, const std::string& archiveName,
+         const std::vector<std::string>& order, uint64_t totalBytes) {
     DbyteArrayPtr piece = dnew<DbyteArray>(64 * 1024);
     double best = 1e9;
+    double bestSevenZip = 1e9;
     for (auto _ : state) {
+        state.PauseTiming();
+        bestSevenZip = std::min(bestSevenZip, sevenZipTestSeconds(archive));
+        state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        readEveryEntry(f, order, piece);
+        readEveryEntry(archiveName, order, piece);
         best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.totalBytes));
-    state.counters["7zz_t_ms"] = sevenZip * 1000;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * totalBytes));
+    state.counters["7zz_t_ms"] = bestSevenZip * 1000;
     state.counters["best_ms"] = best * 1000;
-    state.counters["ratio_to_7zz_t"] = best / sevenZip;
+    state.counters["ratio_to_7zz_t"] = best / bestSevenZip;
 }
+
+void run(benchmark::State& state, const std::vector<std::string>& order) {
+    const Fixture& f = fixture();
+    run(state, f.archive.string(), f.archiveName, order, f.totalBytes);
+}
+
+// The game's own data, in archive order.
+void BM_GameDataReadEveryEntry(benchmark::State& state) {
+    const benchdata::GameData& data = benchdata::gameData();
+    run(state, data.archive.string(), data.archiveName, data.names, data.totalBytes);
+}
+BENCHMARK(BM_GameDataReadEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Archive order: one pass through the archive.
 void BM_ArchiveReadEveryEntry(benchmark::State& state) { run(state, fixture().names); }
-BENCHMARK(BM_ArchiveReadEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ArchiveReadEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Any order: an entry out of archive order is reached by a fresh pass.
 void BM_ArchiveReadEveryEntryShuffled(benchmark::State& state) {
@@ -140,6 +169,6 @@ void BM_ArchiveReadEveryEntryShuffled(benchmark::State& state) {
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     run(state, order);
 }
-BENCHMARK(BM_ArchiveReadEveryEntryShuffled)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArchiveReadEveryEntryShuffled)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drawing runs every frame: full-screen fills and blits and a line of text at the authored
 // screen size and at twice it. Each result carries x_memcpy, its time over that of a memcpy
-// of the same bytes (the pixels it writes), so that the figures travel between machines.
+// of the same bytes (the pixels it writes; for the blits and the game's bitmap-font line, a
+// whole frame), so that the figures travel between machines.
 // Goals: fill 1.2, opaque blit 1.5, keyed blit 3, alpha blit 8.
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "MemcpyRatio.h"
+#include "BenchRatio.h"
+#include "GameData.h"
+#include "gamelib/ImageFont.h"
+#include "gamelib/ResourceLookup.h"
+#include "kvt/io/D7zipInputStream.h"
+#include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DFont.h"
 #include "kvt/lcdui/DGraphics.h"
@@ -41,13 +47,7 @@ using benchratio::measure;
 template <class Draw, class Reference>
 void measureWithPixman(benchmark::State& state, size_t bytes, Draw draw, Reference pixmanDraw) {
     measure(state, bytes, draw);
-    double bestDraw = std::numeric_limits<double>::infinity();
-    double bestPixman = bestDraw;
-    for (int round = 0; round < 9; ++round) {
-        bestDraw = std::min(bestDraw, batchSeconds(draw));
-        bestPixman = std::min(bestPixman, batchSeconds(pixmanDraw));
-    }
-    state.counters["x_pixman"] = bestDraw / bestPixman;
+    state.counters["x_pixman"] = benchratio::bestRatio(draw, pixmanDraw);
 }
 
 // A pixman view of a surface's pixels (no copy).
@@ -157,6 +157,42 @@ void BM_TextLine(benchmark::State& state) {
     measure(state, bytes, [&] { screen.graphics->drawString(text, 0, 20, DGraphics::BASELINE); });
 }
 
+// The game draws all its text with its bitmap fonts: one screen-wide line of the game's own
+// "game" font from game.dat, against memcpy of a whole frame.
+void BM_ImageFontLine(benchmark::State& state) {
+    Screen screen(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    benchdata::gameData().open();
+    gamelib::ResourceLookup::Opener replaced =
+        gamelib::ResourceLookup::setOpener([](DStringPtr name) -> kvt::io::DInputStreamPtr {
+            try {
+                return kvt::io::D7zipInputStream::open(name->substringFrom(1));
+            } catch (kvt::lang::DExceptionBase& e) {
+                kvt::lang::rethrowUnlessClass(e, kvt::lang::ExceptionCode::IOException);
+                return nullptr;
+            }
+        });
+    auto font = dnew<gamelib::ImageFont>();
+    std::string name = "/";
+    name += std::to_string(state.range(0));
+    name += 'x';
+    name += std::to_string(state.range(1));
+    name += "/game";
+    font->load(kvt::lang::DString::fromUtf8(name));
+    gamelib::ResourceLookup::setOpener(std::move(replaced));
+    kvt::io::D7zipInputStream::closeArchive();
+    if (font->getPageCount() == 0) {
+        state.SkipWithError("the game font did not load");
+        return;
+    }
+    std::u16string units;
+    while (font->stringWidth(dnew<kvt::lang::DString>(std::u16string_view(units))) <
+           screen.surface->getWidth() - 16) {
+        units += static_cast<char16_t>(u'A' + units.size() % 26);
+    }
+    DStringPtr text = dnew<kvt::lang::DString>(std::u16string_view(units));
+    measure(state, screen.bytes(), [&] { font->drawString(screen.graphics, text, 0, 20, 0, 255); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_FillScreen)->Args({240, 320})->Args({480, 640});
@@ -164,3 +200,4 @@ BENCHMARK(BM_OpaqueBlit)->Args({240, 320})->Args({480, 640});
 BENCHMARK(BM_KeyedBlit)->Args({240, 320})->Args({480, 640});
 BENCHMARK(BM_AlphaBlit128)->Args({240, 320})->Args({480, 640});
 BENCHMARK(BM_TextLine)->Args({240, 320})->Args({480, 640});
+BENCHMARK(BM_ImageFontLine)->Args({240, 320})->Args({480, 640});

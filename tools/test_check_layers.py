@@ -22,7 +22,9 @@ GOOD = {
     "guilib/GUIWidget.cpp": '#include "gamelib/GameLib.h"\n#include "kvt/lang/CurrentTime.h"\n',
     "voyalis/GameView.cpp": '#include "guilib/GUIWidget.h"\n#include "gamelib/GameLib.h"\n',
     "host/main.cpp": '#include "voyalis/GameView.h"\n#include "platform/Clock.h"\n'
-    "#include <filesystem>\n",
+    "#include <filesystem>\nvoid f() { std::fprintf(stderr, \"x\"); }\n",
+    "platform/Log.cpp": 'void f() { std::fprintf(stderr, "x"); }\n',
+    "kvt/lang/Note.cpp": '// one line on stderr\nconst char* t = "stderr";\n',
 }
 
 # (what, file, text, words the fault line must hold)
@@ -42,6 +44,8 @@ LEAKS = [
      ["../platform/Clock.h"]),
     ("a kvt header that brings the platform", "gamelib/Through.cpp",
      '#include "kvt/media/Source.h"\n', ["kvt/media/Source.h"]),
+    ("a write to stderr above the platform", "gamelib/Say.cpp",
+     '// said on stderr before\nvoid f() { std::fprintf(stderr, "x"); }\n', ["gamelib/Say.cpp:2"]),
     ("a folder that is no layer", "extra/Thing.cpp", "#include <vector>\n", ["extra/"]),
 ]
 

@@ -1,5 +1,6 @@
 #include "gamelib/GameLib.h"
 
+#include <string>
 #include <utility>
 
 #include "gamelib/Game.h"
@@ -14,6 +15,7 @@
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lang/DintArray.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DCanvas.h"
 #include "kvt/lcdui/DDisplay.h"
 #include "kvt/lcdui/DFont.h"
@@ -351,6 +353,16 @@ void GameLib::startApp() {
         StringManagerPtr table = dnew<StringManager>();
         table->load(resolutionFileName(width, height), false, true);
         DStringArrayPtr paths = StringManager::split(table->get(u"PATH"), u';');
+        // Every look-up walks every path: a long list would make each one slow.
+        if (paths->length() > kMaxSearchPaths) {
+            kvt::lang::logLine("GAMELIB", resolutionFileName(width, height)->toUtf8() + " names " +
+                                              std::to_string(paths->length()) +
+                                              " search paths; only the first " +
+                                              std::to_string(kMaxSearchPaths) + " are used");
+            DStringArrayPtr first = dnew<DStringArray>(kMaxSearchPaths);
+            for (int32_t i = 0; i < kMaxSearchPaths; ++i) first->set(i, paths->get(i));
+            paths = first;
+        }
         for (int32_t i = paths->length() - 1; i >= 0; --i) {
             DStringPtr path = paths->get(i);
             if (!path->endsWith(u"/")) paths->set(i, path.plusLiteral(u"/"));

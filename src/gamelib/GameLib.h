@@ -42,6 +42,8 @@ public:
     // How long the logo stays up, and the unsupported-resolution message.
     static constexpr int32_t kLogoMillis = 2000;
     static constexpr int32_t kMessageMillis = 2000;
+    // Search paths taken from the resolution file, at most; the rest are ignored.
+    static constexpr int32_t kMaxSearchPaths = 64;
     // A backlog of more than this many steps is dropped rather than caught up.
     static constexpr int32_t kMaxBacklogSteps = 16;
     // The waits of the start-up look at the clock this often.

@@ -1,8 +1,6 @@
 #include "gamelib/ImageFont.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -10,11 +8,13 @@
 #include "kvt/io/DDataInputStream.h"
 #include "kvt/io/DInputStream.h"
 #include "kvt/lang/DExceptionBase.h"
+#include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lang/DStringBuffer.h"
 #include "kvt/lang/DbyteArray2d.h"
 #include "kvt/lang/DintArray2d.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 #include "kvt/lcdui/DImageArray.h"
@@ -32,6 +32,8 @@ using kvt::microedition::lcdui::DGraphics;
 using kvt::microedition::lcdui::DImagePtr;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
+using kvt::lang::clampToInt32;
+
 namespace {
 
 constexpr char16_t kBlank = u' ';
@@ -39,11 +41,6 @@ constexpr char16_t kBlank = u' ';
 // Pen positions beyond this are far off any surface (at most 4096 pixels a side), and
 // strip offsets (at most 127 glyphs of at most 128 pixels) cannot carry them out of int32.
 constexpr int64_t kDrawableReach = int64_t{1} << 30;
-
-int32_t saturated(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -140,7 +137,7 @@ void ImageFont::readPage(int32_t page, kvt::io::DInputStreamPtr data, DStringPtr
 
 void ImageFont::malformed(const DStringPtr& fileName, const char* fault) {
     std::string file = fileName.isNull() ? std::string("(unnamed)") : fileName->toUtf8();
-    std::fprintf(stderr, "FONT: %s: %s\n", file.c_str(), fault);
+    kvt::lang::logLine("FONT", file + ": " + fault);
     kvt::lang::throwException(ExceptionCode::IOException);
 }
 
@@ -207,7 +204,7 @@ int32_t ImageFont::stringWidth(DStringPtr text) {
             width += glyphWidth(page, index) + spacing_;
         }
     }
-    return saturated(width);
+    return clampToInt32(width);
 }
 
 void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStringPtr text,

@@ -1,7 +1,5 @@
 #include "gamelib/ImageManager.h"
 
-#include <cstdio>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -13,8 +11,10 @@
 #include "kvt/io/DDataInputStream.h"
 #include "kvt/io/DInputStream.h"
 #include "kvt/lang/DExceptionBase.h"
+#include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DshortArray.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 
@@ -32,15 +32,11 @@ using kvt::microedition::lcdui::DImage;
 using kvt::microedition::lcdui::DImagePtr;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
-namespace {
-
 // Positions are worked out in 64 bits; one that leaves the 32-bit range lies so far off
 // any surface that the clip taken from it is empty, so saturating it changes nothing drawn.
-int32_t saturate(int64_t value) {
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
+using kvt::lang::clampToInt32;
+
+namespace {
 
 bool isTurned(int32_t transform) {
     return transform == DGraphics::TRANS_ROT90 || transform == DGraphics::TRANS_ROT270;
@@ -118,7 +114,7 @@ void ImageManager::load(DStringPtr name) {
     stream->close();
     if (!fault.empty()) {
         letGo(images);
-        std::fprintf(stderr, "ATLAS: %s: %s\n", fileName->toUtf8().c_str(), fault.c_str());
+        kvt::lang::logLine("ATLAS", fileName->toUtf8() + ": " + fault);
         throwException(ExceptionCode::IOException);
     }
 
@@ -230,10 +226,11 @@ void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int
     } restore{graphics, graphics.getClipX(), graphics.getClipY(), graphics.getClipWidth(),
               graphics.getClipHeight()};
     // The turned sides, so that a turned region is cut to its own rectangle on screen.
-    graphics.clipRect(saturate(left), saturate(top), saturate(width), saturate(height));
+    graphics.clipRect(clampToInt32(left), clampToInt32(top), clampToInt32(width),
+                      clampToInt32(height));
     const int32_t at = DGraphics::TOP | DGraphics::LEFT;
-    const int32_t px = saturate(pictureX);
-    const int32_t py = saturate(pictureY);
+    const int32_t px = clampToInt32(pictureX);
+    const int32_t py = clampToInt32(pictureY);
     if (opaque) {
         graphics.drawImageOpaque(picture, px, py, at, DGraphics::TRANS_NONE);
     } else if (alpha == 255 || transform != DGraphics::TRANS_NONE) {
@@ -261,7 +258,7 @@ int32_t ImageManager::drawAnimationFrame(DGraphicsPtr g, AnimationPtr animation,
         GameImagePtr region = regions.get(image & Animation::kRegionMask);
         if (flags == 0 || (flags & layerMask) != 0) {
             const bool mirrored = (image & Animation::kMirrorBit) != 0 || mirror;
-            drawImage(g, region, saturate(int64_t{x} + dx), saturate(int64_t{y} + dy), 0,
+            drawImage(g, region, clampToInt32(int64_t{x} + dx), clampToInt32(int64_t{y} + dy), 0,
                       mirrored ? DGraphics::TRANS_MIRROR : DGraphics::TRANS_NONE, false, alpha);
         }
         bounds.add(dx, dy, *region);

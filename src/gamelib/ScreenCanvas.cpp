@@ -7,6 +7,7 @@
 #include "gamelib/ImageFontArray.h"
 #include "kvt/lang/CurrentTime.h"
 #include "kvt/lang/DExceptionBase.h"
+#include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DintArray.h"
 #include "kvt/lcdui/DGraphics.h"
@@ -64,18 +65,12 @@ int32_t ScreenCanvas::hiddenSequencePos = 0;
 int32_t ScreenCanvas::hiddenLevelNumber = 0;
 bool ScreenCanvas::hiddenLevelRequested = false;
 
+using kvt::lang::clampToInt32;
+using kvt::lang::halfDown;
+
 namespace {
 
 ScreenCanvas::Shell installedShell;
-
-// Half of v rounded towards minus infinity (an arithmetic shift), without shifting a
-// negative value.
-int64_t halfDown(int64_t v) { return v >= 0 ? v / 2 : (v - 1) / 2; }
-
-// A coordinate formed in 64 bits, moved into int32's range.
-int32_t coordinate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The character a digit key stands for, taken as its number ('0' is 0); any key counts.
 int32_t digitOf(int32_t keyCode) {
@@ -306,10 +301,10 @@ void ScreenCanvas::drawString(DGraphicsPtr graphics, DStringPtr text, int32_t x,
 void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int32_t x, int32_t y,
                                      int32_t width, int32_t height, int32_t anchor, int32_t alpha) {
     const int64_t lineHeight = getFontHeight();
-    const int32_t cx = coordinate(int64_t{x} + halfDown(width));
+    const int32_t cx = clampToInt32(int64_t{x} + halfDown(width));
     if (stringWidth(text) <= width) {
         int64_t top = int64_t{y} + halfDown(height) - halfDown(lineHeight);
-        drawString(graphics, text, cx, coordinate(top), anchor | DGraphics::VCENTER, alpha);
+        drawString(graphics, text, cx, clampToInt32(top), anchor | DGraphics::VCENTER, alpha);
         return;
     }
     DStringPtr rest = text;
@@ -334,7 +329,7 @@ void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int
         int32_t end = line->length();
         rest = end < rest->length() ? rest->substringFrom(end + 1) : DStringPtr(u"");
         if (fits) {
-            drawString(graphics, line, cx, coordinate(lineY), anchor, alpha);
+            drawString(graphics, line, cx, clampToInt32(lineY), anchor, alpha);
         } else {
             // The word alone, cut to the rectangle's columns.
             int32_t clipX = graphics->getClipX();
@@ -342,12 +337,12 @@ void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int
             int32_t clipWidth = graphics->getClipWidth();
             int32_t clipHeight = graphics->getClipHeight();
             graphics->clipRect(x, clipY, width, clipHeight);
-            drawString(graphics, line, cx, coordinate(lineY), anchor, alpha);
+            drawString(graphics, line, cx, clampToInt32(lineY), anchor, alpha);
             graphics->setClip(clipX, clipY, clipWidth, clipHeight);
         }
         lineY += lineHeight;
     }
-    drawString(graphics, rest, cx, coordinate(lineY), anchor, alpha);
+    drawString(graphics, rest, cx, clampToInt32(lineY), anchor, alpha);
 }
 
 }  // namespace gamelib

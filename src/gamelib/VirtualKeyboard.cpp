@@ -8,6 +8,7 @@
 #include "gamelib/ImageFontArray.h"
 #include "gamelib/ScreenCanvas.h"
 #include "kvt/lang/CurrentTime.h"
+#include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
@@ -20,6 +21,9 @@ using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DGraphicsPtr;
 using kvt::microedition::lcdui::DImagePtr;
 
+using kvt::lang::clampToInt32;
+using kvt::lang::halfDown;
+
 namespace {
 
 constexpr int32_t kBackspace = 8;
@@ -30,14 +34,6 @@ constexpr int32_t kVkSubtract = 0x6D;
 constexpr int32_t kVkOemMinus = 0xBD;
 
 DStringPtr stringOf(char16_t unit) { return dnew<DString>(std::u16string_view(&unit, 1)); }
-
-// value >> 1 without shifting a negative value: halves rounding down.
-int64_t floorHalf(int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
-
-// Positions are worked out in 64 bits, as the game may place the grid anywhere.
-int32_t toCoordinate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 }  // namespace
 
@@ -51,9 +47,9 @@ void VirtualKeyboard::init(DStringPtr initialText) {
     if (!initialText.isNull()) text_ = std::move(initialText);
     cellWidth_ = kDefaultCellWidth;
     cellHeight_ = kDefaultCellHeight;
-    keyboardX = toCoordinate(
-        floorHalf(static_cast<int64_t>(ScreenCanvas::screenWidth) - kDefaultCellWidth * kColumns));
-    textX = toCoordinate(static_cast<int64_t>(keyboardX) + 5);
+    keyboardX = clampToInt32(
+        halfDown(static_cast<int64_t>(ScreenCanvas::screenWidth) - kDefaultCellWidth * kColumns));
+    textX = clampToInt32(static_cast<int64_t>(keyboardX) + 5);
     placeBox();
     computeLayout();
     done_ = false;
@@ -208,7 +204,7 @@ void VirtualKeyboard::paint(DGraphicsPtr graphics, DImagePtr background) {
     ImageFontPtr font = ScreenCanvas::fonts->get(kFontIndex);
     const int32_t fontHeight = font->getHeight();
     if (!background.isNull()) graphics->drawImage(background, 0, 0, 0, 0);
-    if (textY_ == 0) textY_ = toCoordinate(static_cast<int64_t>(boxY_) - fontHeight - 3);
+    if (textY_ == 0) textY_ = clampToInt32(static_cast<int64_t>(boxY_) - fontHeight - 3);
 
     // Each label centred in its cell; the selection draws its label again.
     auto drawLabel = [&](int32_t index) {
@@ -216,16 +212,16 @@ void VirtualKeyboard::paint(DGraphicsPtr graphics, DImagePtr background) {
         const int64_t x = static_cast<int64_t>(keyboardX) + cellWidth_ * (index % kColumns);
         const int64_t y = static_cast<int64_t>(keyboardY_) + cellHeight_ * (index / kColumns);
         const int64_t width = font->stringWidth(label);
-        font->drawString(graphics, label, toCoordinate(x + floorHalf(cellWidth_ - width) + 2),
-                         toCoordinate(y + floorHalf(cellHeight_ - fontHeight) + 4), 0, 255);
+        font->drawString(graphics, label, clampToInt32(x + halfDown(cellWidth_ - width) + 2),
+                         clampToInt32(y + halfDown(cellHeight_ - fontHeight) + 4), 0, 255);
     };
     for (int32_t index = 0; index < keyCount(); ++index) drawLabel(index);
     graphics->setClip(0, 0, ScreenCanvas::screenWidth, ScreenCanvas::screenHeight);
 
     graphics->setColor(kFrameColour);
     graphics->drawRect(
-        toCoordinate(static_cast<int64_t>(keyboardX) + cellWidth_ * selectedColumn_ + 2),
-        toCoordinate(static_cast<int64_t>(keyboardY_) + cellHeight_ * selectedRow_ + 4), cellWidth_,
+        clampToInt32(static_cast<int64_t>(keyboardX) + cellWidth_ * selectedColumn_ + 2),
+        clampToInt32(static_cast<int64_t>(keyboardY_) + cellHeight_ * selectedRow_ + 4), cellWidth_,
         cellHeight_);
     drawLabel(selectedIndex_);
 
@@ -237,11 +233,11 @@ void VirtualKeyboard::paint(DGraphicsPtr graphics, DImagePtr background) {
     if (cursorVisible_) {
         const int64_t left = static_cast<int64_t>(textX) + font->stringWidth(text_) + 1;
         const int64_t right = left + font->stringWidth(dnew<DString>(u"W"));
-        const int32_t y = toCoordinate(static_cast<int64_t>(textY_) + fontHeight - 4);
+        const int32_t y = clampToInt32(static_cast<int64_t>(textY_) + fontHeight - 4);
         graphics->setColor(kFrameColour);
-        graphics->drawLine(toCoordinate(left), y, toCoordinate(right), y);
+        graphics->drawLine(clampToInt32(left), y, clampToInt32(right), y);
     }
-    font->drawString(graphics, text_, textX, toCoordinate(static_cast<int64_t>(textY_) - 4), 0,
+    font->drawString(graphics, text_, textX, clampToInt32(static_cast<int64_t>(textY_) - 4), 0,
                      255);
 }
 

@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "gamelib/StringManager.h"
+#include "guilib/GUIAnimation.h"
+#include "guilib/GUIEngine.h"
 #include "guilib/GUIFont.h"
+#include "guilib/GUIPoint.h"
 #include "guilib/GUITextChunk.h"
 #include "guilib/GUIText_local.h"
 #include "kvt/lang/DString.h"
+#include "kvt/lcdui/DGraphics.h"
 #include "kvt/util/DHashtable.h"
 
 namespace gamelib {
@@ -102,7 +106,7 @@ void GUIText::layout(int32_t width) {
     // A layout that throws leaves none behind, so the next call tries again.
     layoutWidth_ = -1;
     width_ = 0;
-    height_ = layoutChunk(*root_, width, 0);
+    height_ = layoutChunk(*root_, width);
     layoutWidth_ = width;
 }
 
@@ -137,3 +141,44 @@ int32_t GUIText::indexOfAny(DStringPtr s, int32_t from, std::u16string_view unit
 }
 
 }  // namespace gamelib
+
+// The calls a text makes on the GUI engine and on animations.
+namespace gamelib::textlocal {
+
+// A text asks the engine that exists; it never makes one.
+int32_t engineLanguageIndex() {
+    GUIEngine* engine = GUIEngine::current();
+    return engine == nullptr ? -1 : engine->languageIndex;
+}
+
+StringManagerPtr engineStringManager() {
+    GUIEngine* engine = GUIEngine::current();
+    return engine == nullptr ? StringManagerPtr() : engine->getStringManager();
+}
+
+GUIFontPtr engineDefaultFont() {
+    GUIEngine* engine = GUIEngine::current();
+    return engine == nullptr ? GUIFontPtr() : engine->getDefaultFont();
+}
+
+kvt::lang::DObjectPtr engineToken(kvt::lang::DStringPtr name) {
+    GUIEngine* engine = GUIEngine::current();
+    return engine == nullptr ? kvt::lang::DObjectPtr() : engine->getToken(std::move(name));
+}
+
+bool isAnimation(kvt::lang::DObject* value) {
+    return dynamic_cast<GUIAnimation*>(value) != nullptr;
+}
+
+void animationMaxSize(kvt::lang::DObject* animation, int32_t& w, int32_t& h) {
+    GUIPoint size = static_cast<GUIAnimation*>(animation)->getMaxSize();
+    w = size.x;
+    h = size.y;
+}
+
+void paintAnimation(kvt::lang::DObject* animation, const kvt::microedition::lcdui::DGraphicsPtr& g,
+                    int32_t x, int32_t y) {
+    static_cast<GUIAnimation*>(animation)->paintAndAdvance(g, x, y, false, 0, false);
+}
+
+}  // namespace gamelib::textlocal

@@ -116,7 +116,7 @@ private:
     void addWord(GUITextChunk& paragraph, std::u16string_view word);
     static void measureChunk(GUITextChunk& chunk);
     GUIFontPtr baseFont() const;
-    int32_t layoutChunk(GUITextChunk& paragraph, int32_t width, int32_t depth);
+    int32_t layoutChunk(GUITextChunk& paragraph, int32_t width);
     void paintChunk(const kvt::microedition::lcdui::DGraphicsPtr& g, const GUITextChunk& paragraph,
                     int64_t x, int64_t y);
 

@@ -61,7 +61,7 @@ void GUIText::measureChunk(GUITextChunk& chunk) {
     chunk.h = clampToInt32(int64_t{h} + chunk.marginTop + chunk.marginBottom);
 }
 
-int32_t GUIText::layoutChunk(GUITextChunk& paragraph, int32_t width, int32_t depth) {
+int32_t GUIText::layoutChunk(GUITextChunk& paragraph, int32_t width) {
     GUIFontPtr base = baseFont();
     base.get();
     const int64_t space = base->stringWidth(kvt::lang::dnew<DString>(u" "));
@@ -201,6 +201,9 @@ int32_t GUIText::layoutChunk(GUITextChunk& paragraph, int32_t width, int32_t dep
                     ++i;
                     break;
                 default:
+                    // A word or picture starts the next part; a chunk of no known kind is
+                    // passed over so that the loop always moves on.
+                    if (items == 0 && !textlocal::isInlineKind(chunk.kind)) ++i;
                     break;
             }
         }
@@ -219,7 +222,7 @@ int32_t GUIText::layoutChunk(GUITextChunk& paragraph, int32_t width, int32_t dep
             nested->x = 0;
             nested->y = clampToInt32(lineY);
             nested->w = width;
-            nested->h = layoutChunk(*nested, width, depth + 1);
+            nested->h = layoutChunk(*nested, width);
             lineY += nested->h;
             left = lineLeft();
             right = lineRight();

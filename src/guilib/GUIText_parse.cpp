@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gamelib/ImageFont.h"
+#include "guilib/GUIAlign.h"
 #include "guilib/GUIFont.h"
 #include "guilib/GUIText.h"
 #include "guilib/GUITextChunk.h"
@@ -29,14 +30,6 @@ using textlocal::isAnimationKind;
 using textlocal::isImageKind;
 
 namespace {
-
-constexpr int32_t kAlignLeft = 0;
-constexpr int32_t kAlignRight = 1;
-constexpr int32_t kAlignHCenter = 2;
-constexpr int32_t kAlignJustify = 3;
-constexpr int32_t kAlignTop = 0;
-constexpr int32_t kAlignBottom = 4;
-constexpr int32_t kAlignVCenter = 8;
 
 std::u16string lowerAscii(std::u16string_view text) {
     std::u16string lower(text);
@@ -225,19 +218,19 @@ void GUIText::applyAttribute(GUITextChunk& chunk, std::u16string_view name,
     } else if (name == u"align") {
         const std::u16string keyword = lowerAscii(value);
         if (keyword == u"right") {
-            chunk.align = kAlignRight;
+            chunk.align = GUI_ALIGN_RIGHT;
         } else if (keyword == u"justify") {
-            chunk.align = kAlignJustify;
+            chunk.align = GUI_ALIGN_JUSTIFY;
         } else if (keyword == u"center") {
-            chunk.align = kAlignHCenter;
+            chunk.align = GUI_ALIGN_HCENTER;
         } else if (keyword == u"left") {
-            chunk.align = kAlignLeft;
+            chunk.align = GUI_ALIGN_LEFT;
         } else if (keyword == u"top") {
-            chunk.align = kAlignTop;
+            chunk.align = GUI_ALIGN_TOP;
         } else if (keyword == u"bottom") {
-            chunk.align = kAlignBottom;
+            chunk.align = GUI_ALIGN_BOTTOM;
         } else if (keyword == u"vcenter") {
-            chunk.align = kAlignVCenter;
+            chunk.align = GUI_ALIGN_VCENTER;
         } else if (keyword == u"default") {
             chunk.align = align;
         }

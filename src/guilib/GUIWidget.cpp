@@ -129,34 +129,40 @@ void GUIWidget::appendAction(int32_t event, GUIActionPtr action) {
 
 GUIActionPtr GUIWidget::getAction(int32_t event) const { return GUIActionPtr(boundAction(event)); }
 
+namespace {
+
+// A new action, with a fixed source when one is given.
+GUIActionPtr newAction(const GUIWidgetPtr& source, int32_t type, int32_t param,
+                       const DObjectPtr& target, ActionCallback callback) {
+    GUIActionPtr action = dnew<GUIAction>(type, param, target, callback);
+    if (source != nullptr) action->setSource(source);
+    return action;
+}
+
+}  // namespace
+
 GUIActionPtr GUIWidget::addAction(int32_t event, int32_t type, int32_t param, DObjectPtr target,
                                   ActionCallback callback) {
-    GUIActionPtr action = dnew<GUIAction>(type, param, target, callback);
-    setAction(event, action);
-    return action;
+    return addActionWithSource(nullptr, event, type, param, target, callback);
 }
 
 GUIActionPtr GUIWidget::addActionWithSource(GUIWidgetPtr source, int32_t event, int32_t type,
                                             int32_t param, DObjectPtr target,
                                             ActionCallback callback) {
-    GUIActionPtr action = dnew<GUIAction>(type, param, target, callback);
-    action->setSource(source);
+    GUIActionPtr action = newAction(source, type, param, target, callback);
     setAction(event, action);
     return action;
 }
 
 GUIActionPtr GUIWidget::chainAction(int32_t event, int32_t type, int32_t param, DObjectPtr target,
                                     ActionCallback callback) {
-    GUIActionPtr action = dnew<GUIAction>(type, param, target, callback);
-    appendAction(event, action);
-    return action;
+    return chainActionWithSource(nullptr, event, type, param, target, callback);
 }
 
 GUIActionPtr GUIWidget::chainActionWithSource(GUIWidgetPtr source, int32_t event, int32_t type,
                                               int32_t param, DObjectPtr target,
                                               ActionCallback callback) {
-    GUIActionPtr action = dnew<GUIAction>(type, param, target, callback);
-    action->setSource(source);
+    GUIActionPtr action = newAction(source, type, param, target, callback);
     appendAction(event, action);
     return action;
 }

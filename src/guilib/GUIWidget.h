@@ -332,6 +332,8 @@ private:
     void setParentLink(GUIWidget* parent) { parent_ = parent; }
     // The list that holds child, or -1.
     int32_t layerListOf(const GUIWidget* child) const;
+    // focusNext (forward) or focusPrevious.
+    void focusStep(bool forward);
     // Size of the area this widget is placed in.
     GUIPoint parentAreaSize();
     // The bound action of event, without a count; null when none.

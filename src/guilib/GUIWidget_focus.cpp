@@ -61,6 +61,15 @@ GUIWidgetPtr pickByIndex(const std::vector<GUIWidgetPtr>& list, bool lower, int6
     return chosen;
 }
 
+// The candidate next after (forward) or before the focused child by tab index; null when
+// no child is focused or none lies that way.
+GUIWidgetPtr adjacentByIndex(const GUIWidget& parent, bool forward) {
+    if (parent.focusedChild == nullptr) return nullptr;
+    int64_t t = parent.focusedChild->tabIndex;
+    return pickByIndex(snapshot(parent.children, GUI_LAYER_CONTENT), forward, t,
+                       forward ? t + 1 : t - 1);
+}
+
 }  // namespace
 
 void GUIWidget::focusFirst() {
@@ -75,36 +84,21 @@ void GUIWidget::focusLast() {
     focusChosen(pickByIndex(snapshot(children, GUI_LAYER_CONTENT), false, kAboveAll, kAboveAll));
 }
 
-void GUIWidget::focusNext() {
-    if (focusPending) return;
-    GUIWidgetPtr self(this);
-    if (focusedChild == nullptr) {
-        focusFirst();
-        return;
-    }
-    int64_t t = focusedChild->tabIndex;
-    GUIWidgetPtr chosen = pickByIndex(snapshot(children, GUI_LAYER_CONTENT), true, t, t + 1);
-    if (chosen == nullptr) {
-        focusFirst();
-        return;
-    }
-    focusChosen(chosen);
-}
+void GUIWidget::focusNext() { focusStep(true); }
 
-void GUIWidget::focusPrevious() {
+void GUIWidget::focusPrevious() { focusStep(false); }
+
+void GUIWidget::focusStep(bool forward) {
     if (focusPending) return;
     GUIWidgetPtr self(this);
-    if (focusedChild == nullptr) {
+    GUIWidgetPtr chosen = adjacentByIndex(*this, forward);
+    if (chosen != nullptr) {
+        focusChosen(chosen);
+    } else if (forward) {
+        focusFirst();  // none focused, or past the last: wrap
+    } else {
         focusLast();
-        return;
     }
-    int64_t t = focusedChild->tabIndex;
-    GUIWidgetPtr chosen = pickByIndex(snapshot(children, GUI_LAYER_CONTENT), false, t, t - 1);
-    if (chosen == nullptr) {
-        focusLast();
-        return;
-    }
-    focusChosen(chosen);
 }
 
 void GUIWidget::focusVertical() {

@@ -8,6 +8,7 @@
 
 #include "host/CommandLine.h"
 #include "host/ErrorBox.h"
+#include "host/ExitStatus.h"
 #include "host/WndProc.h"
 #include "kvt/io/DPrintStream.h"
 #include "kvt/lang/CurrentTime.h"
@@ -42,7 +43,7 @@ constexpr const char* kOemInfo = "";
 CGameEngine::CGameEngine(const EngineSetup& setup) : setup_(setup) {
     if (instance != nullptr) {
         showErrorBox("GameEngine already exists!");
-        std::_Exit(0);
+        std::_Exit(kExitErrorBox);
     }
     instance = this;
     replacedHost_ = EngineHost::install(this);
@@ -86,6 +87,7 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
         // keep the program from running.
         if (taken == platform::InstanceLock::Result::held) {
             platform::InstanceChannel::sendRaise(folder + kChannelName);
+            runEnd_ = RunEnd::otherInstance;
             return false;
         }
         if (taken == platform::InstanceLock::Result::acquired) {
@@ -99,6 +101,7 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
     params.height = height;
     params.script = setup_.script;
     window = platform::Window::create(params);
+    if (window == nullptr) runEnd_ = RunEnd::noWindow;
     return window != nullptr;
 }
 
@@ -120,6 +123,7 @@ void CGameEngine::Run(int32_t width, int32_t height) {
                          : platform::FrogDisplayBackend::sdl;
     frogDisplay = platform::FrogDisplay::create(window->nativeHandle(), params);
     if (frogDisplay == nullptr) {
+        runEnd_ = RunEnd::noWindow;
         Shutdown();
         return;
     }
@@ -129,6 +133,7 @@ void CGameEngine::Run(int32_t width, int32_t height) {
     kovs100 = std::string(kOemInfo).find("KOVS100") != std::string::npos;
 
     if (!StartApp(window)) {
+        if (runEnd_ == RunEnd::normal) runEnd_ = RunEnd::startFailed;
         Shutdown();
         return;
     }
@@ -228,6 +233,7 @@ bool CGameEngine::StartApp(platform::Window* appWindow) {
         if (e.isA(ExceptionCode::IOException)) return false;
         showErrorBox(formatBoxText("StartApp - unhadled exception 0x%x!\n%s", e.code(),
                                    utf8Of(kvt::lang::exceptionName(e.code()), SIZE_MAX).c_str()));
+        runEnd_ = RunEnd::startBox;
         return false;
     }
 }

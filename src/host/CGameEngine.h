@@ -86,11 +86,21 @@ public:
     bool isInBackground() override;
     virtual void setInstance();
 
+    // How the last Run ended.
+    enum class RunEnd {
+        normal,         // the loop ran to its end, or Run was not called
+        otherInstance,  // another instance runs, and was asked to come to the front
+        noWindow,       // the window or the screen could not be made
+        startFailed,    // the application did not start, without a box
+        startBox,       // the start ended on an error box
+    };
+
     // Runs the program from its window to its shutdown at a screen of width x height.
     // Returns at once, after the teardown, when another instance runs or the window or the
     // screen cannot be opened, or when the start fails. Exceptions that escape pass on,
     // leaving the teardown to Shutdown.
     void Run(int32_t width, int32_t height);
+    RunEnd runEnd() const { return runEnd_; }
     // The teardown after the loop (EndApp once, screen, window, instance lock); what is
     // done already is skipped. An exception from EndApp passes on after the rest is done.
     void Shutdown();
@@ -151,4 +161,5 @@ private:
     bool messagingStarted_ = false;
     bool startEntered_ = false;
     bool endDone_ = false;
+    RunEnd runEnd_ = RunEnd::normal;
 };

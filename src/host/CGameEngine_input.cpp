@@ -2,6 +2,9 @@
 // halved when every canvas pixel is shown doubled.
 
 #include "host/CGameEngine.h"
+#include "kvt/lang/DMath.h"
+
+using kvt::lang::halfDown;
 
 namespace {
 
@@ -9,12 +12,6 @@ constexpr uint32_t kAppKey1 = 0xC1;
 constexpr uint32_t kAppKey2 = 0xC2;
 constexpr uint32_t kAppKey3 = 0xC3;
 constexpr uint32_t kAppKey4 = 0xC4;
-
-// An arithmetic halving (rounding towards minus infinity) without shifting a negative value.
-int32_t halve(int32_t value) {
-    int64_t wide = value;
-    return static_cast<int32_t>((wide - (wide < 0 ? 1 : 0)) / 2);
-}
 
 }  // namespace
 
@@ -100,8 +97,8 @@ void CGameEngine::pointerPressed(int32_t x, int32_t y) {
     HostCanvas* canvas = currentCanvas();
     if (canvas == nullptr) return;
     if (doubledPixels) {
-        x = halve(x);
-        y = halve(y);
+        x = halfDown(x);
+        y = halfDown(y);
     }
     canvas->pointerPressed(x, y);
 }
@@ -110,8 +107,8 @@ void CGameEngine::pointerReleased(int32_t x, int32_t y) {
     HostCanvas* canvas = currentCanvas();
     if (canvas == nullptr) return;
     if (doubledPixels) {
-        x = halve(x);
-        y = halve(y);
+        x = halfDown(x);
+        y = halfDown(y);
     }
     canvas->pointerReleased(x, y);
 }
@@ -120,8 +117,8 @@ void CGameEngine::pointerDragged(int32_t x, int32_t y) {
     HostCanvas* canvas = currentCanvas();
     if (canvas == nullptr) return;
     if (doubledPixels) {
-        x = halve(x);
-        y = halve(y);
+        x = halfDown(x);
+        y = halfDown(y);
     }
     canvas->pointerDragged(x, y);
 }

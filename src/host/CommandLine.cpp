@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "kvt/lang/DInteger.h"
 #include "kvt/lang/DString.h"
 
 namespace {
@@ -11,26 +12,11 @@ std::u16string& savedLine() {
     return line;
 }
 
-bool isSpace(char16_t unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
-
 // The decimal number at the start of text, as the C library's wtol reads it: leading white
 // space, an optional sign, then digits; 0 when there are none; clamped to 32 bits.
 int32_t leadingNumber(std::u16string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i] - u'0');
-        if (value > kLimit) value = kLimit;
-    }
-    if (negative) return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(std::min<int64_t>(value, kLimit - 1));
+    return kvt::lang::DInteger::scanInt(text, 10, kvt::lang::DInteger::OutOfRange::clamp)
+        .value_or(0);
 }
 
 bool startsWith(std::u16string_view token, std::u16string_view name) {

@@ -5,9 +5,29 @@
 #include "host/CGameEngine.h"
 #include "host/CommandLine.h"
 #include "host/ErrorBox.h"
+#include "host/ExitStatus.h"
 #include "kvt/lang/DExceptionBase.h"
 
-void runGameEngine(const EngineSetup& setup, int32_t width, int32_t height) {
+namespace {
+
+int exitStatusOf(CGameEngine::RunEnd end) {
+    switch (end) {
+        case CGameEngine::RunEnd::normal:
+        case CGameEngine::RunEnd::otherInstance:
+            return kExitOk;
+        case CGameEngine::RunEnd::noWindow:
+            return kExitNoWindow;
+        case CGameEngine::RunEnd::startFailed:
+            return kExitStartFailed;
+        case CGameEngine::RunEnd::startBox:
+            return kExitErrorBox;
+    }
+    return kExitErrorBox;
+}
+
+}  // namespace
+
+int runGameEngine(const EngineSetup& setup, int32_t width, int32_t height) {
     auto engine = std::make_unique<CGameEngine>(setup);
     bool reported = false;
     try {
@@ -29,13 +49,14 @@ void runGameEngine(const EngineSetup& setup, int32_t width, int32_t height) {
             engine->Shutdown();
         } catch (...) {
         }
+        return kExitErrorBox;
     }
+    return exitStatusOf(engine->runEnd());
 }
 
 int hostMain(const EngineSetup& setup, std::u16string_view commandLine) {
     saveCommandLine(commandLine);
     DisplaySize size = displaySizeFromCommandLine(commandLine, platform::kFrogDefaultScreenWidth,
                                                   platform::kFrogDefaultScreenHeight);
-    runGameEngine(setup, size.width, size.height);
-    return 0;
+    return runGameEngine(setup, size.width, size.height);
 }

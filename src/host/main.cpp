@@ -14,24 +14,29 @@
 //                               platform/headless/FrogHeadlessDisplay.h)
 // Command line: "/nofullscreen /width:480 /height:640" picks a screen size other than
 // the 240x320 the game's data is made for.
+// Exit status: 0 when the game ran and was left, else the kind of failure
+// (host/ExitStatus.h).
 //
 // The application is the game library's (gamelib::GameLib), over the resource archive
-// game.dat beside the program; the sound players give the host its speaker. The game
+// game.dat beside the program; the sound players give the host its speaker; the message
+// service is the runtime's, idle on a desktop. The game
 // itself is not assembled yet: after the logo the program shows its last frame until the
 // window closes.
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "host/Application.h"
 #include "host/CommandLine.h"
 #include "host/EngineSetup.h"
+#include "host/ExitStatus.h"
 #include "host/HostMain.h"
 #include "host/MIDletApplication.h"
 #include "host/PlayerSoundOutput.h"
+#include "host/RuntimeMessageService.h"
 #include "platform/Environment.h"
 #include "platform/FailingAudioDriver.h"
+#include "platform/Log.h"
 #include "platform/headless/MessageScript.h"
 
 int main(int argc, char** argv) {
@@ -47,8 +52,8 @@ int main(int argc, char** argv) {
                 platform::environmentValue("MUNDORO_MESSAGE_SCRIPT")) {
             std::string error;
             if (!platform::MessageScript::load(*path, &script, &error)) {
-                std::fprintf(stderr, "HOST: message script %s\n", error.c_str());
-                return 1;
+                platform::logLine("HOST", "message script %s", error.c_str());
+                return kExitStartFailed;
             }
         }
         setup.script = &script;
@@ -57,6 +62,8 @@ int main(int argc, char** argv) {
     setup.application = &application;
     PlayerSoundOutput sound;
     setup.sound = &sound;
+    RuntimeMessageService messaging;
+    setup.messaging = &messaging;
 
     int result = hostMain(setup, commandLine);
     platform::installAudioDriver(nullptr);

@@ -13,14 +13,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace platform {
 
 namespace {
 
 constexpr unsigned char kSignature[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+// The signature, the version, the CRC and the place and size of the headers.
+constexpr size_t kStartHeaderSize = 32;
 constexpr size_t kReadBlock = 64 * 1024;
 // A read interrupted by a signal is retried, a bounded number of times.
 constexpr int kMaxInterruptedReads = 100;
@@ -112,6 +116,22 @@ private:
     locale_t previous_{};
 };
 
+uint64_t littleEndian64(const unsigned char* bytes) {
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The file's length as the start header gives it (the end of the headers that it points
+// to), 0 when the numbers make no sense.
+uint64_t declaredLength(const unsigned char (&header)[kStartHeaderSize]) {
+    uint64_t offset = littleEndian64(header + 12);
+    uint64_t size = littleEndian64(header + 20);
+    uint64_t limit = UINT64_MAX - kStartHeaderSize;
+    if (offset > limit || size > limit - offset) return 0;
+    return kStartHeaderSize + offset + size;
+}
+
 bool isFileEntry(struct archive_entry* entry) { return archive_entry_filetype(entry) == AE_IFREG; }
 
 }  // namespace
@@ -147,6 +167,8 @@ struct ArchiveReader::Impl {
     std::vector<size_t> headerNumbers;
     size_t headerCount = 0;
     std::string error;
+    // Set at open when the file is shorter than its start header says.
+    std::string cutShort;
 
     // The pass kept between extractions, and the number of the header that
     // its next archive_read_next_header returns.
@@ -158,14 +180,39 @@ struct ArchiveReader::Impl {
 
     ~Impl() { closeFile(); }
 
-    ArchiveStatus fail(ArchiveStatus status, const std::string& what) {
-        error = "ARCHIVE: [" + path + "] " + what;
+    // The line says in plain words what is wrong with the file, the detail in brackets.
+    ArchiveStatus fail(ArchiveStatus status, const std::string& detail) {
+        std::string name = path.substr(path.find_last_of('/') + 1);
+        error =
+            "ARCHIVE: [" + path + "] " + name + " " + failureWords(status) + " (" + detail + ")";
         return status;
     }
 
+    static const char* failureWords(ArchiveStatus status) {
+        switch (status) {
+            case ArchiveStatus::CannotOpen:
+                return "cannot be opened";
+            case ArchiveStatus::NotSevenZip:
+                return "is not a 7z archive";
+            case ArchiveStatus::Corrupt:
+                return "is incomplete or damaged";
+            case ArchiveStatus::TooLarge:
+                return "is too large to read";
+            case ArchiveStatus::NotOpen:
+                return "is not open";
+            case ArchiveStatus::NoSuchEntry:
+                return "has no such entry";
+            case ArchiveStatus::Ok:
+                break;
+        }
+        return "failed";
+    }
+
+    // libarchive's reason; when it gives none, what the start header tells.
     std::string libraryError(struct archive* archive) const {
         const char* text = archive_error_string(archive);
-        return text != nullptr ? text : "unknown libarchive error";
+        if (text != nullptr) return text;
+        return cutShort.empty() ? "libarchive gives no reason" : cutShort;
     }
 
     void endPass() {
@@ -373,12 +420,18 @@ ArchiveStatus ArchiveReader::open(const std::string& path) {
     impl.fd = fd;
     impl.fileSize = status.st_size;
 
-    unsigned char signature[sizeof kSignature] = {};
-    ssize_t count = ::pread(fd, signature, sizeof signature, 0);
-    if (count != static_cast<ssize_t>(sizeof signature) ||
-        std::memcmp(signature, kSignature, sizeof signature) != 0) {
+    unsigned char header[kStartHeaderSize] = {};
+    ssize_t count = ::pread(fd, header, sizeof header, 0);
+    if (count < static_cast<ssize_t>(sizeof kSignature) ||
+        std::memcmp(header, kSignature, sizeof kSignature) != 0) {
         impl.closeFile();
         return impl.fail(ArchiveStatus::NotSevenZip, "no 7z signature");
+    }
+    uint64_t length = count == static_cast<ssize_t>(sizeof header) ? declaredLength(header) : 0;
+    impl.cutShort.clear();
+    if (length > static_cast<uint64_t>(impl.fileSize)) {
+        impl.cutShort = "the file ends after " + std::to_string(impl.fileSize) + " of the " +
+                        std::to_string(length) + " bytes its header names";
     }
 
     ArchiveStatus result = impl.readIndex();

@@ -1,8 +1,8 @@
 #include "platform/AudioDriver.h"
 
 #include <atomic>
-#include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/sdl/SdlAudioDriver.h"
 
 namespace platform {
@@ -14,7 +14,7 @@ std::atomic<AudioDriver*> installedDriver{nullptr};
 void AudioDriver::reportFailureOnce(const std::string& reason) {
     if (failureReported_) return;
     failureReported_ = true;
-    std::fprintf(stderr, "SOUND: %s; the game runs silent\n", reason.c_str());
+    logLine("SOUND", "%s; the game runs silent", reason.c_str());
 }
 
 AudioDriver& audioDriver() {

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Window.h"
 
 extern char** environ;
@@ -68,8 +68,7 @@ void collectFinished() {
 BrowserOutcome launch(const std::string& url) {
     collectFinished();
     if (pending.size() >= kMaxPendingLaunches) {
-        std::fprintf(stderr, "BROWSER: %zu openers still running; not starting another\n",
-                     pending.size());
+        logLine("BROWSER", "%zu openers still running; not starting another", pending.size());
         return BrowserOutcome::failed;
     }
     posix_spawn_file_actions_t actions;
@@ -98,8 +97,7 @@ BrowserOutcome launch(const std::string& url) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        std::fprintf(stderr, "BROWSER: [%s] cannot be started: %s\n", name.c_str(),
-                     std::strerror(error));
+        logLine("BROWSER", "[%s] cannot be started: %s", name.c_str(), std::strerror(error));
         return BrowserOutcome::failed;
     }
     pending.push_back(pid);

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -33,14 +34,14 @@ std::string homeFolder() {
     return std::string(found->pw_dir);
 }
 
-// mkdir -p with mode 0700 for every folder it makes.
-bool makeFolders(const std::string& path) {
+}  // namespace
+
+bool makePrivateFolders(const std::string& path, std::string* failure) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string prefix = path.substr(0, slash);
         if (!prefix.empty() && prefix.back() != '/') {
             if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-                std::fprintf(stderr, "DATAFOLDER: [%s] cannot create folder: %s\n", prefix.c_str(),
-                             std::strerror(errno));
+                *failure = "[" + prefix + "] cannot create folder: " + std::strerror(errno);
                 return false;
             }
         }
@@ -48,13 +49,11 @@ bool makeFolders(const std::string& path) {
     }
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::fprintf(stderr, "DATAFOLDER: [%s] is not a folder\n", path.c_str());
+        *failure = "[" + path + "] is not a folder";
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 std::string userDataFolderPath() {
     std::string folder = environment("MUNDORO_DATA_DIR");
@@ -69,10 +68,14 @@ std::string userDataFolderPath() {
 bool ensureUserDataFolder(std::string* path) {
     std::string folder = userDataFolderPath();
     if (folder.empty()) {
-        std::fprintf(stderr, "DATAFOLDER: no home folder to keep the user's data in\n");
+        logLine("DATAFOLDER", "no home folder to keep the user's data in");
         return false;
     }
-    if (!makeFolders(folder)) return false;
+    std::string failure;
+    if (!makePrivateFolders(folder, &failure)) {
+        logLine("DATAFOLDER", "%s", failure.c_str());
+        return false;
+    }
     *path = folder;
     return true;
 }

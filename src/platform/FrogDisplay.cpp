@@ -1,6 +1,6 @@
 #include "platform/FrogDisplay.h"
 
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 #include "platform/headless/FrogHeadlessDisplay.h"
 #include "platform/sdl/FrogSdlDisplay.h"
 
@@ -9,7 +9,7 @@ namespace platform {
 FrogDisplay* FrogDisplay::create(void* window, const FrogDisplayParams& params) {
     if (params.width < 1 || params.height < 1 || params.width > kFrogMaxSurfaceSide ||
         params.height > kFrogMaxSurfaceSide) {
-        frogLog("DISPLAY", "screen size %dx%d out of range", params.width, params.height);
+        logLine("DISPLAY", "screen size %dx%d out of range", params.width, params.height);
         return nullptr;
     }
     switch (params.backend) {
@@ -18,7 +18,7 @@ FrogDisplay* FrogDisplay::create(void* window, const FrogDisplayParams& params) 
         case FrogDisplayBackend::sdl:
             return FrogSdlDisplay::open(static_cast<SDL_Window*>(window), params);
     }
-    frogLog("DISPLAY", "unknown back end");
+    logLine("DISPLAY", "unknown back end");
     return nullptr;
 }
 

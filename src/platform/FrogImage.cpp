@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/FrogImage_local.h"
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ const uint8_t kJpegSignature[3] = {0xFF, 0xD8, 0xFF};
 
 FrogSurface* frogLoadImageMemory(const uint8_t* first, const uint8_t* end) {
     if (first == nullptr || end == nullptr || end < first) {
-        frogLog("IMAGE", "no image data");
+        logLine("IMAGE", "no image data");
         return nullptr;
     }
     size_t size = static_cast<size_t>(end - first);
@@ -33,18 +33,18 @@ FrogSurface* frogLoadImageMemory(const uint8_t* first, const uint8_t* end) {
         std::memcmp(first, kJpegSignature, sizeof kJpegSignature) == 0) {
         return frogDecodeJpeg(first, size);
     }
-    frogLog("IMAGE", "data is neither PNG nor JPEG (%zu bytes)", size);
+    logLine("IMAGE", "data is neither PNG nor JPEG (%zu bytes)", size);
     return nullptr;
 }
 
 FrogSurface* frogLoadImageFile(const char* path) {
     if (path == nullptr) {
-        frogLog("IMAGE", "no file name");
+        logLine("IMAGE", "no file name");
         return nullptr;
     }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        frogLog("IMAGE", "[%s] cannot open file", path);
+        logLine("IMAGE", "[%s] cannot open file", path);
         return nullptr;
     }
     long size = -1;
@@ -52,7 +52,7 @@ FrogSurface* frogLoadImageFile(const char* path) {
         size = std::ftell(file);
     }
     if (size < 0 || size > kMaxImageFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-        frogLog("IMAGE", "[%s] cannot read file (size %ld)", path, size);
+        logLine("IMAGE", "[%s] cannot read file (size %ld)", path, size);
         std::fclose(file);
         return nullptr;
     }
@@ -66,12 +66,12 @@ FrogSurface* frogLoadImageFile(const char* path) {
     size_t got = size < 0 ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     if (size < 0 || got != bytes.size()) {
-        frogLog("IMAGE", "[%s] cannot read file", path);
+        logLine("IMAGE", "[%s] cannot read file", path);
         return nullptr;
     }
     FrogSurface* surface = frogLoadImageMemory(bytes.data(), bytes.data() + bytes.size());
     if (surface == nullptr) {
-        frogLog("IMAGE", "[%s] not decoded", path);
+        logLine("IMAGE", "[%s] not decoded", path);
     }
     return surface;
 }

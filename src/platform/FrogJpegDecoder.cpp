@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "platform/FrogImage_local.h"
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -34,7 +34,7 @@ struct JpegJob {
 [[noreturn]] void onJpegError(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    frogLog("IMAGE", "JPEG: %s", message);
+    logLine("IMAGE", "JPEG: %s", message);
     std::longjmp(reinterpret_cast<JpegFailure*>(cinfo->err)->jump, 1);
 }
 
@@ -57,7 +57,7 @@ bool decodeJpeg(JpegJob* job, const uint8_t* data, size_t size) {
     jpeg_read_header(cinfo, TRUE);
     if (cinfo->image_width > static_cast<JDIMENSION>(kFrogMaxSurfaceSide) ||
         cinfo->image_height > static_cast<JDIMENSION>(kFrogMaxSurfaceSide)) {
-        frogLog("IMAGE", "JPEG: %ux%u is larger than %dx%d", cinfo->image_width,
+        logLine("IMAGE", "JPEG: %ux%u is larger than %dx%d", cinfo->image_width,
                 cinfo->image_height, kFrogMaxSurfaceSide, kFrogMaxSurfaceSide);
         return false;
     }
@@ -68,20 +68,20 @@ bool decodeJpeg(JpegJob* job, const uint8_t* data, size_t size) {
     if (cinfo->output_components != 3 || width == 0 || height == 0 ||
         width > static_cast<JDIMENSION>(kFrogMaxSurfaceSide) ||
         height > static_cast<JDIMENSION>(kFrogMaxSurfaceSide)) {
-        frogLog("IMAGE", "JPEG: unexpected output layout");
+        logLine("IMAGE", "JPEG: unexpected output layout");
         return false;
     }
     job->surface = FrogSurface::create(static_cast<int32_t>(width), static_cast<int32_t>(height));
     job->rgb = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(width) * 3));
     if (job->surface == nullptr || job->rgb == nullptr) {
-        frogLog("IMAGE", "JPEG: out of memory");
+        logLine("IMAGE", "JPEG: out of memory");
         return false;
     }
     while (cinfo->output_scanline < height) {
         JDIMENSION y = cinfo->output_scanline;
         JSAMPROW row = job->rgb;
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
-            frogLog("IMAGE", "JPEG: no scanline %u", y);
+            logLine("IMAGE", "JPEG: no scanline %u", y);
             return false;
         }
         uint16_t* out = job->surface->row(static_cast<int32_t>(y));

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/FrogImage_local.h"
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -30,7 +30,7 @@ struct PngJob {
 };
 
 void onPngError(png_structp png, png_const_charp message) {
-    frogLog("IMAGE", "PNG: %s", message);
+    logLine("IMAGE", "PNG: %s", message);
     png_longjmp(png, 1);
 }
 

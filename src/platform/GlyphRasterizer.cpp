@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -70,13 +70,13 @@ std::unique_ptr<GlyphRasterizer> GlyphRasterizer::open(const std::string& path) 
     FT_Error error = FT_Init_FreeType(&face->library);
     if (error != 0) {
         face->library = nullptr;
-        frogLog("FONT", "[%s] cannot start the font library (error %d)", path.c_str(), error);
+        logLine("FONT", "[%s] cannot start the font library (error %d)", path.c_str(), error);
         return nullptr;
     }
     error = FT_New_Face(face->library, path.c_str(), 0, &face->face);
     if (error != 0) {
         face->face = nullptr;
-        frogLog("FONT", "[%s] cannot open the font file (error %d)", path.c_str(), error);
+        logLine("FONT", "[%s] cannot open the font file (error %d)", path.c_str(), error);
         return nullptr;
     }
     std::unique_ptr<GlyphRasterizer> rasterizer(new GlyphRasterizer(std::move(face)));

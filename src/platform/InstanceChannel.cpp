@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -32,9 +33,8 @@ bool isOwnSocket(const struct stat& info) {
 }
 
 void logFailure(const std::string& path, const char* what, int error) {
-    std::fprintf(stderr, "CHANNEL: [%s] %s%s%s; a later start cannot bring this window up\n",
-                 path.c_str(), what, error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
+    logLine("CHANNEL", "[%s] %s%s%s; a later start cannot bring this window up", path.c_str(), what,
+            error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
 }
 
 }  // namespace

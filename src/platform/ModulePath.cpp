@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -21,8 +22,7 @@ std::string executablePath() {
         std::vector<char> buffer(capacity);
         ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) {
-            std::fprintf(stderr, "MODULEPATH: cannot read /proc/self/exe: %s\n",
-                         std::strerror(errno));
+            logLine("MODULEPATH", "cannot read /proc/self/exe: %s", std::strerror(errno));
             return {};
         }
         // A result that fills the buffer may have been cut.
@@ -30,7 +30,7 @@ std::string executablePath() {
             return std::string(buffer.data(), static_cast<size_t>(length));
         }
     }
-    std::fprintf(stderr, "MODULEPATH: executable path longer than %zu bytes\n", kMaxCapacity);
+    logLine("MODULEPATH", "executable path longer than %zu bytes", kMaxCapacity);
     return {};
 }
 

@@ -8,10 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "platform/Utf8.h"
 
 // Schema: one row a key (its full path, unique without case, and its parent's
 // row), one row a value. Key ids are AUTOINCREMENT so that an id is never used
@@ -34,6 +40,8 @@ constexpr size_t kMaxComponentUnits = 255;
 constexpr size_t kMaxPathUnits = 32767;
 constexpr size_t kMaxValueNameUnits = 16383;
 constexpr int kSchemaVersion = 1;
+// Moved-aside copies of broken databases made within one second, at most.
+constexpr int kMaxAsideNames = 100;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys ("
@@ -60,76 +68,15 @@ void logFailure(sqlite3* db, const char* what) {
 // Strict: an unpaired surrogate makes the text invalid, so that no two
 // different names can ever map to the same stored text.
 bool toUtf8(std::u16string_view text, std::string* out) {
-    out->clear();
-    out->reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xDC00 && c <= 0xDFFF) return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size()) return false;
-            uint32_t low = text[i + 1];
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            c = 0x10000u + ((c - 0xD800u) << 10) + (low - 0xDC00u);
-            ++i;
-        }
-        if (c < 0x80) {
-            out->push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    std::optional<std::string> utf8 = utf16ToUtf8(text);
+    if (!utf8) return false;
+    *out = std::move(*utf8);
     return true;
 }
 
 // The database is ours, but may have been edited: malformed bytes become U+FFFD.
 std::u16string fromUtf8(const unsigned char* text, size_t size) {
-    std::u16string out;
-    out.reserve(size);
-    size_t i = 0;
-    while (i < size) {
-        uint32_t lead = text[i];
-        size_t extra = 0;
-        uint32_t c = lead;
-        uint32_t minimum = 0;
-        bool valid = true;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07, minimum = 0x10000;
-        } else if (lead >= 0x80) {
-            valid = false;
-        }
-        valid = valid && size - i > extra;
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            if ((text[i + k] & 0xC0) != 0x80) valid = false;
-            c = (c << 6) | (text[i + k] & 0x3Fu);
-        }
-        if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-        if (!valid) {
-            out.push_back(u'\uFFFD');
-            ++i;
-        } else if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            i += extra + 1;
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-            i += extra + 1;
-        }
-    }
-    return out;
+    return utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(text), size));
 }
 
 // A valid path as the UTF-8 paths of itself and each of its ancestors, shortest first.
@@ -284,13 +231,74 @@ bool prepareSchema(sqlite3* db) {
     return execute(db, kSchema, "schema") && transaction.commit();
 }
 
-// A new connection to the current user's database, or null (already logged).
-sqlite3* openDatabase() {
-    std::string folder;
-    if (!ensureUserDataFolder(&folder)) return nullptr;
-    std::string path = folder + "/" + kDatabaseName;
-    if (!prepareDatabaseFile(path)) return nullptr;
+// Whether a status of SQLite says that the file is no database or a damaged one: its
+// records are lost, and no retry brings them back.
+bool isBroken(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
 
+enum class FileState { sound, broken, failed };
+
+// Looks the whole file over before anything else is asked of it, so that damage anywhere
+// is found at the open and not by some later read. *reason gets what is wrong.
+FileState checkFile(sqlite3* db, std::string* reason) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    bool sound = false;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        sound = text != nullptr && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+        // The check names the damage it found; the file is malformed all the same.
+        if (!sound) rc = SQLITE_CORRUPT;
+    }
+    *reason = sound ? std::string() : isBroken(rc) ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
+    (void)sqlite3_finalize(check);  // repeats the step's status, read above
+    if (sound) return FileState::sound;
+    return isBroken(rc) ? FileState::broken : FileState::failed;
+}
+
+// Moves a broken database and its -wal and -shm files aside, under a name with the date
+// and time (UTC) that no earlier one has, and says so in one line.
+bool moveAside(const std::string& path, const std::string& reason) {
+    char stamp[32];
+    time_t now = time(nullptr);
+    tm utc{};
+    if (gmtime_r(&now, &utc) == nullptr ||
+        strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc) == 0)
+        std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(now));
+    std::string aside;
+    for (int n = 1; n <= kMaxAsideNames && aside.empty(); ++n) {
+        std::string name = path + ".broken-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        struct stat info {};
+        if (lstat(name.c_str(), &info) != 0 && errno == ENOENT) aside = name;
+    }
+    if (aside.empty() || rename(path.c_str(), aside.c_str()) != 0) {
+        logLine("REGISTRY", "[%s] is damaged (%s) and cannot be moved aside: %s", path.c_str(),
+                reason.c_str(),
+                aside.empty() ? "too many moved-aside copies" : std::strerror(errno));
+        return false;
+    }
+    // The log and the shared memory belong to the broken file; a new database must not
+    // meet them.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (rename(from.c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT)
+            (void)unlink(from.c_str());
+    }
+    std::string name = aside.substr(aside.find_last_of('/') + 1);
+    logLine("REGISTRY",
+            "[%s] is damaged (%s): moved aside as %s and made anew; the records it held are "
+            "lost",
+            path.c_str(), reason.c_str(), name.c_str());
+    return true;
+}
+
+// A connection to the database file at path, or null. A broken file is left to the caller
+// (*broken gets the reason, nothing is logged) when broken is given, else logged.
+sqlite3* connect(const std::string& path, std::string* broken) {
+    if (!prepareDatabaseFile(path)) return nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -300,6 +308,16 @@ sqlite3* openDatabase() {
     }
     bool ok = sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK;
     if (!ok) logFailure(db, "busy timeout");
+    if (ok) {
+        std::string reason;
+        FileState state = checkFile(db, &reason);
+        ok = state == FileState::sound;
+        if (state == FileState::broken && broken != nullptr) {
+            *broken = reason;
+        } else if (!ok) {
+            logLine("REGISTRY", "[%s] cannot be read: %s", path.c_str(), reason.c_str());
+        }
+    }
     if (ok) {
         Statement wal(db, "PRAGMA journal_mode = WAL");
         ok = wal.step() == SQLITE_ROW && wal.columnText(0) != nullptr &&
@@ -316,6 +334,19 @@ sqlite3* openDatabase() {
         return nullptr;
     }
     return db;
+}
+
+// A new connection to the current user's database, or null (already logged). A file that
+// is no database or a damaged one is moved aside and a new one made: the records in it are
+// lost already, and the game must be able to save again.
+sqlite3* openDatabase() {
+    std::string folder;
+    if (!ensureUserDataFolder(&folder)) return nullptr;
+    std::string path = folder + "/" + kDatabaseName;
+    std::string broken;
+    sqlite3* db = connect(path, &broken);
+    if (db != nullptr || broken.empty() || !moveAside(path, broken)) return db;
+    return connect(path, nullptr);
 }
 
 void closeDatabase(sqlite3* db) {

@@ -19,6 +19,12 @@
 // Threads: a handle is used by one thread at a time; distinct handles may be
 // used at once. Failures of the database itself are logged as one line on stderr
 // and return kRegIoFailed.
+//
+// A database file that is no database or a damaged one (found by a check of the
+// whole file at every open) is moved aside as registry.db.broken-<UTC date and
+// time>, with its -wal and -shm files when they are still there, and a new one is
+// made, with one line on stderr: its records were lost already, and the game must
+// be able to save again.
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,8 @@
 #include "voyalis/ScoreServerAddress.h"
 
-#include <cstdio>
-
 #include "kvt/lang/DString.h"
 #include "kvt/lang/RuntimeProperties.h"
+#include "kvt/lang/SystemLog.h"
 
 namespace voyalis {
 
@@ -82,7 +81,7 @@ std::optional<ScoreServerAddress> ScoreServerAddress::fromSetting() {
     if (!setting) return std::nullopt;
     std::optional<ScoreServerAddress> address = parse(*setting);
     if (!address)
-        std::fprintf(stderr, "SCORES: MUNDORO_SCORE_SERVER is not host[:port]; world table off\n");
+        kvt::lang::logLine("SCORES", "MUNDORO_SCORE_SERVER is not host[:port]; world table off");
     return address;
 }
 

@@ -17,10 +17,12 @@
 #include "kvt/lang/DbyteArray.h"
 #include "kvt/lcdui/DImage.h"
 #include "platform/TestPngEncoder.h"
+#include "support/ArchiveFixtures.h"
 #include "support/ProgramScratch.h"
 #include "support/TestHelpers.h"
 
 using namespace kvt::lang;
+using archivetest::text;
 using gamelib::GameLib;
 using kvt::io::D7zipInputStream;
 using kvt::io::DInputStreamPtr;
@@ -30,8 +32,6 @@ using testsupport::thrownCode;
 namespace Code = kvt::lang::ExceptionCode;
 
 namespace {
-
-std::vector<uint8_t> text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // A PNG of the size, one colour: the tests tell images apart by their size.
 std::vector<uint8_t> png(uint32_t width, uint32_t height) {
@@ -143,6 +143,30 @@ TEST_F(GameLibLookupTest, OpenResourceTriesTheArchiveThenFilesBareNameFirst) {
             EXPECT_EQ(readAll(stream), c.expected);
         }
     }
+}
+
+// An entry the archive lists but cannot unpack is a fault of the archive: the lookup ends
+// there with null, and a plain file of the same name does not stand in for it.
+TEST_F(GameLibLookupTest, AnEntryThatFailsToUnpackGivesNullAndNoPlainFile) {
+    const std::string name = std::string(base_.begin(), base_.end()) + "big.bin";
+    const std::filesystem::path data = scratch_.path() / "damaged";
+    scratch::writeFile(data / name, archivetest::noise(100000, 7));
+    ASSERT_TRUE(scratch::packData(data, scratch_.path() / "damaged.dat", "'" + name + "'"));
+    std::vector<uint8_t> archive = scratch::readFile(scratch_.path() / "damaged.dat");
+    // The middle of the archive lies in the entry's packed data.
+    for (size_t i = archive.size() / 2; i < archive.size() / 2 + 4; ++i) archive[i] ^= 0xFF;
+    scratch::writeFile(scratch_.path() / "damaged.dat", archive);
+    scratch::writeFile(scratch_.path() / "big.bin", text("file big"));
+    D7zipInputStream::openArchive(dnew<DString>(std::u16string_view(scratch_.name("damaged.dat"))),
+                                  u"");
+    ASSERT_GE(D7zipInputStream::entrySize(inScratch(u"big.bin")->substringFrom(1)), 0)
+        << "the damaged archive still lists the entry";
+
+    testing::internal::CaptureStderr();
+    DInputStreamPtr stream = GameLib::openResource(inScratch(u"big.bin"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(stream.isNull()) << "the plain file must not stand in for a damaged entry";
+    EXPECT_NE(log.find("ARCHIVE: "), std::string::npos) << "the fault is logged: " << log;
 }
 
 TEST_F(GameLibLookupTest, LoadImageTakesPngBeforeJpgFromTheArchiveOnly) {

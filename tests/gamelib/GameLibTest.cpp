@@ -241,6 +241,22 @@ TEST_F(GameLibTest, TheResolutionFilesPathGivesTheSearchPaths) {
     }
 }
 
+TEST_F(GameLibTest, ALongSearchPathIsCutWithOneLine) {
+    std::string list;
+    for (int i = 0; i < 20000; ++i) list += (i > 0 ? ";p" : "p") + std::to_string(i);
+    pack({{"240x320.dat", bytesOf("PATH=" + list + "\r\n")}});
+    testing::internal::CaptureStderr();
+    start();
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(running());
+    std::vector<std::string> paths = searchPaths();
+    ASSERT_EQ(paths.size(), static_cast<size_t>(GameLib::kMaxSearchPaths));
+    EXPECT_EQ(paths.front(), "p0/");
+    EXPECT_EQ(paths.back(), "p63/") << "the first ones, in their order";
+    EXPECT_EQ(errors,
+              "GAMELIB: /240x320.dat names 20000 search paths; only the first 64 are used\n");
+}
+
 TEST_F(GameLibTest, TheVendorMarkerHidesTheVendorLinks) {
     packSupported({{"greedy_vendors", {}}});
     start();

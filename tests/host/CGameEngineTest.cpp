@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/CGameEngine.h"
+#include "host/ExitStatus.h"
 #include "host/HostFixture.h"
 #include "host/HostMain.h"
 #include "kvt/lang/DExceptionBase.h"
@@ -439,7 +440,8 @@ TEST_F(CGameEngineDeathTest, ASecondEngineInOneProcessEndsIt) {
             CGameEngine first(setup());
             CGameEngine second(setup());
         },
-        testing::ExitedWithCode(0), "MESSAGEBOX: \\[Error!\\] GameEngine already exists!");
+        testing::ExitedWithCode(kExitErrorBox),
+        "MESSAGEBOX: \\[Error!\\] GameEngine already exists!");
 }
 
 }  // namespace

@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "host/ExitStatus.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "support/TempDataFolder.h"
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -47,8 +51,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string writeScript(const std::string& text) {
-        std::string path = data.path() + "/script.txt";
+    std::string writeScript(const std::string& text, const std::string& name = "script.txt") {
+        std::string path = data.path() + "/" + name;
         std::ofstream(path) << text;
         return path;
     }
@@ -59,7 +63,7 @@ protected:
 TEST_F(MundoroBinaryTest, RunsAScriptedSessionAndExitsCleanly) {
     std::string errors;
     EXPECT_EQ(run(MUNDORO_HOST_FIXTURES "/session.script", "", &errors), 0) << errors;
-    EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
+    EXPECT_THAT(errors, Not(HasSubstr("MESSAGEBOX")));
     EXPECT_EQ(run(MUNDORO_HOST_FIXTURES "/session.script", "/nofullscreen /width:480 /height:640",
                   &errors),
               0)
@@ -83,31 +87,6 @@ TEST_F(MundoroBinaryTest, ASecondStartRaisesTheFirstAndQuitsAtOnceWithoutAWord) 
     EXPECT_TRUE(firstChannel->pollRaise()) << "the first was asked to come to the front";
 }
 
-TEST_F(MundoroBinaryTest, WithoutItsArchiveTheProgramQuitsSilently) {
-    // The program alone in a folder: no game.dat beside it.
-    const std::filesystem::path alone = std::filesystem::path(data.path()) / "alone" / "mundoro";
-    std::filesystem::create_directories(alone.parent_path());
-    std::filesystem::copy_file(MUNDORO_BINARY, alone);
-    std::string script = writeScript("wait 20000\n");
-    std::string errors;
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(script, "", &errors, alone.string()), 0) << errors;
-    auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, std::chrono::seconds(10)) << "it ended at once, not with the session";
-    EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
-}
-
-TEST_F(MundoroBinaryTest, AnUnsupportedSizeShowsItsMessageThenQuits) {
-    std::string script = writeScript("wait 20000\n");
-    std::string errors;
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(script, "/nofullscreen /width:300 /height:300", &errors), 0) << errors;
-    auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took, std::chrono::seconds(2)) << "the message stays up two seconds";
-    EXPECT_LT(took, std::chrono::seconds(12)) << "then the program ends, before the session";
-    EXPECT_THAT(errors, testing::Not(HasSubstr("MESSAGEBOX")));
-}
-
 // An X display number that no server on this machine has taken.
 std::string freeDisplay() {
     for (int number = 150; number < 400; ++number) {
@@ -120,29 +99,82 @@ std::string freeDisplay() {
     return std::string();
 }
 
-TEST_F(MundoroBinaryTest, ADisplayWithoutAServerEndsTheStartAtOnceWithALine) {
-    std::string display = freeDisplay();
+TEST_F(MundoroBinaryTest, AFailedStartEndsSoonWithItsExitStatusAndLeavesNoLock) {
+    const std::string display = freeDisplay();
     ASSERT_FALSE(display.empty()) << "every display number is taken";
-    std::string errors;
-    auto started = std::chrono::steady_clock::now();
-    runWith(
-        "-u MUNDORO_HEADLESS -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
-        "DISPLAY=" +
-            display,
-        "", &errors);
-    auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, std::chrono::seconds(2)) << "it ran on unseen";
-    EXPECT_THAT(errors, HasSubstr("WINDOW: cannot show a window on DISPLAY=" + display));
-    std::unique_ptr<platform::InstanceLock> lock;
-    EXPECT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &lock),
-              platform::InstanceLock::Result::acquired)
-        << "a later start would find the lock held";
-}
+    const std::string headless =
+        "MUNDORO_HEADLESS=1 MUNDORO_MESSAGE_SCRIPT='" + writeScript("wait 20000\n") + "'";
+    std::ifstream realArchive(std::filesystem::path(MUNDORO_BINARY).parent_path() / "game.dat",
+                              std::ios::binary);
+    const std::string archive(std::istreambuf_iterator<char>(realArchive), {});
+    ASSERT_GT(archive.size(), 1000u) << "no game.dat beside the program";
 
-TEST_F(MundoroBinaryTest, ABadScriptIsRefused) {
-    std::string errors;
-    EXPECT_NE(run(writeScript("WM_KEYDOWN 0x25\nWM_BOGUS 1 2\n"), "", &errors), 0);
-    EXPECT_THAT(errors, HasSubstr("line 2: unknown message \"WM_BOGUS\""));
+    struct Case {
+        const char* why;
+        std::optional<std::string> archive;  // the program runs alone beside it; none: as built
+        std::string environment;
+        std::string arguments;
+        int status;
+        std::chrono::seconds atLeast;  // the start shows something for so long first
+        std::chrono::seconds atMost;
+        const char* line;  // a line on stderr; null: none asked for
+    };
+    const Case cases[] = {
+        {"no game.dat beside it", std::string(), headless, "", kExitStartFailed,
+         std::chrono::seconds(0), std::chrono::seconds(10),
+         "game.dat cannot be opened (No such file or directory)"},
+        {"a game.dat cut short", archive.substr(0, archive.size() / 2), headless, "",
+         kExitStartFailed, std::chrono::seconds(0), std::chrono::seconds(10),
+         "game.dat is incomplete or damaged (the file ends after"},
+        {"a game.dat that is no archive", std::string(4096, 'x'), headless, "", kExitStartFailed,
+         std::chrono::seconds(0), std::chrono::seconds(10),
+         "game.dat is not a 7z archive (no 7z signature)"},
+        {"a screen size the data lacks: its message stays up two seconds", std::nullopt, headless,
+         "/nofullscreen /width:300 /height:300", kExitStartFailed, std::chrono::seconds(2),
+         std::chrono::seconds(12), nullptr},
+        {"a bad message script", std::nullopt,
+         "MUNDORO_HEADLESS=1 MUNDORO_MESSAGE_SCRIPT='" +
+             writeScript("WM_KEYDOWN 0x25\nWM_BOGUS 1 2\n", "bad.txt") + "'",
+         "", kExitStartFailed, std::chrono::seconds(0), std::chrono::seconds(10),
+         "line 2: unknown message \"WM_BOGUS\""},
+        {"a screen too large for any window", std::nullopt, headless,
+         "/nofullscreen /width:5000 /height:5000", kExitNoWindow, std::chrono::seconds(0),
+         std::chrono::seconds(10), "WINDOW: screen size 5000x5000 out of range"},
+        {"a display where no server runs", std::nullopt,
+         "-u MUNDORO_HEADLESS -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
+         "DISPLAY=" +
+             display,
+         "", kExitNoWindow, std::chrono::seconds(0), std::chrono::seconds(2),
+         "WINDOW: cannot show a window on DISPLAY="},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.why);
+        std::string binary = MUNDORO_BINARY;
+        if (c.archive) {
+            // The program in a folder of its own, beside that game.dat or none.
+            std::filesystem::path folder =
+                std::filesystem::path(data.path()) / ("alone" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            binary = (folder / "mundoro").string();
+            std::filesystem::copy_file(MUNDORO_BINARY, binary);
+            if (!c.archive->empty()) {
+                std::ofstream(folder / "game.dat", std::ios::binary) << *c.archive;
+            }
+        }
+        std::string errors;
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(runWith(c.environment, c.arguments, &errors, binary), c.status) << errors;
+        auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.atMost) << "it ran on";
+        EXPECT_THAT(errors, Not(HasSubstr("MESSAGEBOX")));
+        if (c.line != nullptr) EXPECT_THAT(errors, HasSubstr(c.line));
+        std::unique_ptr<platform::InstanceLock> lock;
+        EXPECT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &lock),
+                  platform::InstanceLock::Result::acquired)
+            << "a later start would find the lock held";
+    }
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ArchiveReader.h"
+#include "support/ArchiveFixtures.h"
+#include "support/ProgramScratch.h"
 
 namespace fs = std::filesystem;
 using platform::ArchiveReader;
@@ -22,39 +23,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Bytes that LZMA cannot shrink, the same on every run.
-Bytes noise(size_t length, uint32_t seed) {
-    Bytes bytes(length);
-    uint32_t state = seed;
-    for (uint8_t& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << "writing " << path;
-}
-
-// For the shell; the temporary paths we make hold no quote.
-std::string quoted(const fs::path& path) {
-    std::string out(1, '\'');
-    out += path.string();
-    out += '\'';
-    return out;
-}
+using archivetest::noise;
+using archivetest::text;
+using scratch::quoted;
+using scratch::readFile;
+using scratch::writeFile;
 
 class ArchiveReaderTest : public ::testing::Test {
 protected:
@@ -87,9 +60,7 @@ protected:
 
     // Runs tools/pack-data on the data folder; true when it succeeds.
     bool pack(const fs::path& out, const std::string& entries = "A.txt empty.bin img snd txt") {
-        std::string command = quoted(fs::path(MUNDORO_SOURCE_DIR) / "tools" / "pack-data") + " " +
-                              quoted(data()) + " " + quoted(out) + " " + entries;
-        return std::system(command.c_str()) == 0;
+        return scratch::packData(data(), out, entries);
     }
 
     // Packs with 7zz directly, for kinds of archive that pack-data never makes.
@@ -262,7 +233,26 @@ TEST_F(ArchiveReaderTest, DamagedOrForeignFilesFailToOpen) {
         EXPECT_FALSE(reader.isOpen());
         EXPECT_TRUE(reader.entries().empty());
         EXPECT_NE(reader.lastError().find("damaged.dat"), std::string::npos) << reader.lastError();
+        const char* words = c.expected == ArchiveStatus::Corrupt
+                                ? "] damaged.dat is incomplete or damaged ("
+                                : "] damaged.dat is not a 7z archive (";
+        EXPECT_NE(reader.lastError().find(words), std::string::npos) << reader.lastError();
+        EXPECT_EQ(reader.lastError().find("unknown libarchive error"), std::string::npos)
+            << reader.lastError();
     }
+}
+
+TEST_F(ArchiveReaderTest, ACutFileSaysHowMuchOfItIsThere) {
+    const Bytes good = readFile(packed());
+    fs::path path = root_ / "game.dat";
+    writeFile(path, Bytes(good.begin(), good.begin() + good.size() / 2));
+    ArchiveReader reader;
+    EXPECT_EQ(reader.open(path.string()), ArchiveStatus::Corrupt);
+    EXPECT_NE(reader.lastError().find("] game.dat is incomplete or damaged (the file ends after " +
+                                      std::to_string(good.size() / 2) + " of the " +
+                                      std::to_string(good.size()) + " bytes its header names)"),
+              std::string::npos)
+        << reader.lastError();
 }
 
 // Damage inside the packed data is found by the decoder or by the entry's
@@ -295,7 +285,9 @@ TEST_F(ArchiveReaderTest, DamagedDataIsAnErrorNeverWrongBytes) {
                 } else {
                     EXPECT_EQ(status, ArchiveStatus::Corrupt) << entry.name;
                     EXPECT_TRUE(out.empty());
-                    EXPECT_NE(reader.lastError().find(entry.name), std::string::npos)
+                    EXPECT_NE(reader.lastError().find("damaged.dat is incomplete or damaged (" +
+                                                      entry.name),
+                              std::string::npos)
                         << reader.lastError();
                     ++failures;
                 }

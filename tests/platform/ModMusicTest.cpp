@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/AudioDriver.h"
 #include "platform/ModMusic.h"
 #include "platform/ModPlayer.h"
 #include "platform/WavSound.h"
 #include "support/SoundFixtures.h"
+#include "support/SpoiledFiles.h"
 
 using namespace platform;
 using fixtures::makeMod;
@@ -54,12 +54,7 @@ TEST(ModMusicTest, LoadsAModuleAndKeepsItsOwnCopy) {
 }
 
 TEST(ModMusicTest, RefusesWhatIsNotAWholeModule) {
-    struct Case {
-        const char* name;
-        std::function<void(std::vector<uint8_t>&)> spoil;
-        const char* reason;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<fixtures::SpoiledFile> cases = {
         {"no bytes", [](auto& f) { f.clear(); }, "no data"},
         {"shorter than the header", [](auto& f) { f.resize(1000); }, "too short"},
         {"no signature", [](auto& f) { f[1080] = 'X'; }, "no known signature"},
@@ -79,17 +74,14 @@ TEST(ModMusicTest, RefusesWhatIsNotAWholeModule) {
          },
          "pattern data cut short"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> file = makeMod();
-        c.spoil(file);
+    fixtures::expectEachRefused(makeMod(), cases, [](const auto& file, std::string& error) {
         ModMusic music;
-        EXPECT_FALSE(music.load(file.data(), file.size()));
+        const bool loaded = music.load(file.data(), file.size());
         EXPECT_FALSE(music.isLoaded());
         EXPECT_EQ(music.bytes(), nullptr);
-        EXPECT_NE(music.error().find(c.reason), std::string::npos)
-            << "reason given: " << music.error();
-    }
+        error = music.error();
+        return loaded;
+    });
 }
 
 TEST(ModMusicTest, AModuleIsNoSoundEffect) {

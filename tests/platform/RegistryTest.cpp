@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -443,4 +447,97 @@ TEST_F(RegistryTest, KilledWriterLeavesNoTornValue) {
         }
         EXPECT_GE(generations[0], static_cast<int64_t>(base) + 2) << "finished writes kept";
     }
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The files in the folder whose names begin with the prefix.
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, ABrokenDatabaseIsMovedAsideAndANewOneMade) {
+    struct Case {
+        const char* why;
+        std::string (*damage)(const std::string& bytes);
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](const std::string& bytes) {
+             std::mt19937 random(14);
+             std::string noise(bytes.size(), '\0');
+             for (char& c : noise) c = static_cast<char>(random());
+             return noise;
+         }},
+        {"cut short", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+        {"a zero page header",
+         [](const std::string& bytes) { return std::string(100, '\0') + bytes.substr(100); }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].why);
+        std::string folder = temp_ + "/case" + std::to_string(i);
+        ScopedEnv data("MUNDORO_DATA_DIR", folder.c_str());
+        {
+            // Records on many pages, so that a cut loses some of them.
+            Handle store(create(kStorePath));
+            for (int record = 1; record <= 20; ++record) {
+                ASSERT_EQ(writeValue(store.key, std::u16string(1, u'A' + record),
+                                     std::vector<uint8_t>(3000, static_cast<uint8_t>(record))),
+                          kRegSuccess);
+            }
+        }
+        const std::string path = folder + "/registry.db";
+        ASSERT_FALSE(std::filesystem::exists(path + "-wal")) << "the last close folds the log in";
+        std::string damaged = cases[i].damage(fileBytes(path));
+        writeBytes(path, damaged);
+
+        testing::internal::CaptureStderr();
+        {
+            Handle store(create(kStorePath));
+            ASSERT_NE(store.key, nullptr) << "a new database is made";
+            uint32_t count = 99;
+            EXPECT_EQ(regQueryValueCount(store.key, &count), kRegSuccess);
+            EXPECT_EQ(count, 0u) << "the old records are lost with the old file";
+            ASSERT_EQ(writeValue(store.key, u"1", {7, 8}), kRegSuccess);
+            RegStatus read;
+            EXPECT_EQ(readValue(store.key, u"1", &read), (std::vector<uint8_t>{7, 8}));
+        }
+        regCloseKey(create(kStorePath));
+        std::string errors = testing::internal::GetCapturedStderr();
+
+        std::vector<std::string> moved = filesStartingWith(folder, "registry.db.broken-");
+        ASSERT_EQ(moved.size(), 1u) << "moved aside once, the new one kept";
+        EXPECT_EQ(fileBytes(folder + "/" + moved[0]), damaged) << "kept as it was";
+        EXPECT_EQ(modeOf(folder + "/" + moved[0]), 0600u);
+        EXPECT_NE(errors.find("REGISTRY: [" + path + "]"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(moved[0]), std::string::npos) << "the line names the moved file";
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+TEST_F(RegistryTest, TwoBreakagesInOneSecondKeepBothFiles) {
+    const std::string path = temp_ + "/registry.db";
+    for (int round = 0; round < 2; ++round) {
+        writeBytes(path, std::string(4096, 'x'));
+        testing::internal::CaptureStderr();
+        regCloseKey(create(kStorePath));
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(filesStartingWith(temp_, "registry.db.broken-").size(), 2u);
 }

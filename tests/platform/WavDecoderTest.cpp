@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/WavDecoder.h"
 #include "platform/WavSound.h"
 #include "support/SoundFixtures.h"
+#include "support/SpoiledFiles.h"
 
 using namespace platform;
 using fixtures::makeWav;
@@ -103,12 +103,7 @@ TEST(WavDecoderTest, WalksPastOtherChunksAndPadBytes) {
 }
 
 TEST(WavDecoderTest, RefusesWhatIsNotACompletePcmFile) {
-    struct Case {
-        const char* name;
-        std::function<void(std::vector<uint8_t>&)> spoil;
-        const char* reason;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<fixtures::SpoiledFile> cases = {
         {"no bytes", [](auto& f) { f.clear(); }, "no data"},
         {"shorter than a header", [](auto& f) { f.resize(8); }, "not a RIFF WAVE"},
         {"not RIFF", [](auto& f) { f[3] = 'X'; }, "not a RIFF WAVE"},
@@ -150,19 +145,14 @@ TEST(WavDecoderTest, RefusesWhatIsNotACompletePcmFile) {
          },
          "no samples"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> file = goodWav();
-        c.spoil(file);
-        WavFormat format;
-        std::string error;
-        EXPECT_FALSE(parseWav(file.data(), file.size(), format, error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << "reason given: " << error;
+    fixtures::expectEachRefused(goodWav(), cases, [](const auto& file, std::string& error) {
         WavSound sound;
         EXPECT_FALSE(sound.load(file.data(), file.size()));
         EXPECT_FALSE(sound.isLoaded());
         EXPECT_EQ(sound.frameCount(), 0u);
-    }
+        WavFormat format;
+        return parseWav(file.data(), file.size(), format, error);
+    });
 }
 
 TEST(WavDecoderTest, RefusesASoundThatWouldConvertToMoreThanTheLimit) {

@@ -3,6 +3,8 @@
 // for the streams that only reach files there. Each test gets its own, as the
 // tests run in parallel processes; it goes with everything in it.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,7 @@ inline void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+    if (!out.good()) ADD_FAILURE() << "writing " << path;
 }
 
 inline std::vector<uint8_t> readFile(const fs::path& path) {

@@ -1,7 +1,6 @@
 #include "kvt/io/D7zipInputStream.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DTextCodec.h"
 #include "kvt/lang/DbyteArray.h"
+#include "kvt/lang/SystemLog.h"
 #include "platform/ArchiveReader.h"
 
 namespace kvt::io {
@@ -92,6 +92,13 @@ void requireOpenArchive(const DStringPtr& name) {
     if (!archive().open) throwException(IOException);
 }
 
+// The reader's line, already tagged, through the program's log.
+void logArchiveFault(std::string_view error) {
+    constexpr std::string_view kTag = "ARCHIVE: ";
+    if (error.starts_with(kTag)) error.remove_prefix(kTag.size());
+    kvt::lang::logLine("ARCHIVE", error);
+}
+
 }  // namespace
 
 void D7zipInputStream::openArchive(DStringPtr name, DStringPtr password) {
@@ -102,7 +109,7 @@ void D7zipInputStream::openArchive(DStringPtr name, DStringPtr password) {
     Archive& a = archive();
     platform::ArchiveStatus status = a.reader.open(path);
     if (status != platform::ArchiveStatus::Ok) {
-        std::fprintf(stderr, "%s\n", a.reader.lastError().c_str());
+        logArchiveFault(a.reader.lastError());
         throwException(IOException);
     }
     const auto& entries = a.reader.entries();
@@ -132,7 +139,7 @@ D7zipInputStreamPtr D7zipInputStream::open(DStringPtr name) {
     if (entry < 0) throwException(IOException);
     std::vector<uint8_t> bytes;
     if (a.reader.extract(static_cast<size_t>(entry), bytes) != platform::ArchiveStatus::Ok) {
-        std::fprintf(stderr, "%s\n", a.reader.lastError().c_str());
+        logArchiveFault(a.reader.lastError());
         throwException(IOException);
     }
     return kvt::lang::dnew<D7zipInputStream>(std::move(bytes));

@@ -1,5 +1,6 @@
 #include "kvt/lang/DInteger.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "kvt/lang/DExceptionBase.h"
@@ -57,8 +58,13 @@ int32_t DInteger::parseInt(DStringPtr text) {
 }
 
 int32_t DInteger::parseIntRadix(DStringPtr text, int32_t radix) {
-    if (radix != 10 && radix != 16) throwException(ExceptionCode::NumberFormatException);
-    std::u16string_view t = text->cText();
+    std::optional<int32_t> value = scanInt(text->cText(), radix, OutOfRange::wrap);
+    if (!value) throwException(ExceptionCode::NumberFormatException);
+    return *value;
+}
+
+std::optional<int32_t> DInteger::scanInt(std::u16string_view t, int32_t radix, OutOfRange range) {
+    if (radix != 10 && radix != 16) return std::nullopt;
     size_t i = 0;
     while (i < t.size() && isScanSpace(t[i])) ++i;
     bool negative = false;
@@ -68,15 +74,22 @@ int32_t DInteger::parseIntRadix(DStringPtr text, int32_t radix) {
         digitValue(t[i + 2], 16) >= 0) {
         i += 2;
     }
-    uint32_t value = 0;
+    // The low 32 bits, and the magnitude stopped just past int32's reach.
+    constexpr uint64_t kReach = uint64_t{1} << 31;
+    uint32_t low = 0;
+    uint64_t magnitude = 0;
     size_t digits = 0;
     for (; i < t.size(); ++i, ++digits) {
         int d = digitValue(t[i], radix);
         if (d < 0) break;
-        value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
+        low = low * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
+        magnitude =
+            std::min(magnitude * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d), kReach);
     }
-    if (digits == 0) throwException(ExceptionCode::NumberFormatException);
-    return static_cast<int32_t>(negative ? 0u - value : value);
+    if (digits == 0) return std::nullopt;
+    if (range == OutOfRange::wrap) return static_cast<int32_t>(negative ? 0u - low : low);
+    if (negative) return static_cast<int32_t>(-static_cast<int64_t>(magnitude));
+    return static_cast<int32_t>(std::min(magnitude, kReach - 1));
 }
 
 }  // namespace kvt::lang

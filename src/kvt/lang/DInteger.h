@@ -3,6 +3,8 @@
 // parsing (written by hand: the text is UTF-16 whatever wchar_t is).
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "kvt/lang/DInteger.ptr.h"
 #include "kvt/lang/DObject.h"
@@ -32,6 +34,14 @@ public:
     // up to the first non-digit (hex also takes 0x or 0X). NumberFormatException
     // when no digit is read or the radix is not 10 or 16. Out-of-range numbers wrap.
     static int32_t parseIntRadix(DStringPtr text, int32_t radix);
+
+    // What a number past 32 bits becomes: its low 32 bits, or the nearer int32 bound.
+    enum class OutOfRange { wrap, clamp };
+    // Reads text as the C library's "%d" (radix 10) or "%x" (radix 16) does: white
+    // space skipped, an optional sign, digits up to the first non-digit (hex also takes
+    // 0x or 0X before a digit). Nothing when no digit is read or the radix is neither.
+    static std::optional<int32_t> scanInt(std::u16string_view text, int32_t radix,
+                                          OutOfRange range);
 
 private:
     int32_t value_;

@@ -5,6 +5,7 @@
 
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DInteger.h"
+#include "kvt/lang/DMath.h"
 #include "kvt/lang/DintArray.h"
 #include "kvt/lang/DintArray2d.h"
 #include "kvt/lang/EngineHost.h"
@@ -28,13 +29,12 @@ using kvt::lang::dnew;
 using kvt::util::DHashtable;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
+using kvt::lang::halfDown;
+
 namespace {
 
 constexpr int32_t kTableCapacity = 16;
 constexpr int32_t kTableLoadPercent = 75;
-
-// Half of v rounded towards minus infinity, without shifting a negative value.
-int32_t halfDown(int32_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvt/lang/DMath.h"
 #include "kvt/lcdui/DImage.h"
 #include "platform/FrogRasterizer.h"
 #include "platform/FrogSurface.h"
@@ -18,10 +19,9 @@ using platform::FrogRect;
 using platform::FrogSurface;
 using platform::kFrogMaxSurfaceSide;
 
-namespace {
+using kvt::lang::halfDown;
 
-// Half of v rounded down, without shifting a negative value.
-int64_t halfDown(int64_t v) { return v >= 0 ? v / 2 : (v - 1) / 2; }
+namespace {
 
 int64_t imageLeft(int64_t x, int32_t anchor, int64_t width) {
     if (anchor & DGraphics::RIGHT) return x - width;

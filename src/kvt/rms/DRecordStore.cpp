@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kvt/lang/DExceptionBase.h"
+#include "kvt/lang/DInteger.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DbyteArray.h"
 #include "kvt/lang/RuntimeProperties.h"
@@ -16,6 +17,7 @@ namespace kvt::microedition::rms {
 
 using kvt::lang::DbyteArray;
 using kvt::lang::DbyteArrayPtr;
+using kvt::lang::DInteger;
 using kvt::lang::DStringPtr;
 using kvt::lang::throwException;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
@@ -31,23 +33,6 @@ DStringPtr applicationName() { return kvt::lang::getEngineAppProperty(DStringPtr
 std::u16string recordName(int32_t recordId) {
     std::string digits = std::to_string(recordId);
     return std::u16string(digits.begin(), digits.end());
-}
-
-// A value name read as "%d" reads it: white space, a sign, then digits; 0 when
-// no number starts the name. Numbers beyond int32 stop at its bounds.
-int32_t leadingNumber(std::u16string_view name) {
-    size_t i = 0;
-    while (i < name.size() && (name[i] == u' ' || (name[i] >= u'\t' && name[i] <= u'\r'))) ++i;
-    bool negative = false;
-    if (i < name.size() && (name[i] == u'+' || name[i] == u'-')) negative = name[i++] == u'-';
-    int64_t value = 0;
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    for (; i < name.size() && name[i] >= u'0' && name[i] <= u'9'; ++i) {
-        value = value * 10 + (name[i] - u'0');
-        if (value > kLimit) value = kLimit;
-    }
-    if (negative) return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
 }
 
 }  // namespace
@@ -106,7 +91,8 @@ int32_t DRecordStore::getNextRecordID() {
         // a larger id, and the next record would overwrite it.
         if (status == platform::kRegMoreData) continue;
         if (status != platform::kRegSuccess) break;
-        int32_t id = leadingNumber(name);
+        // A name that does not start with a number counts as 0, as "%d" into a preset 0 reads it.
+        int32_t id = DInteger::scanInt(name, 10, DInteger::OutOfRange::clamp).value_or(0);
         if (id > largest) largest = id;
     }
     if (largest == std::numeric_limits<int32_t>::max()) {

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/DataFolder.h"
 #include "platform/Environment.h"
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 #include "platform/headless/FrogPngWriter.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ namespace platform {
 FrogHeadlessDisplay* FrogHeadlessDisplay::open(const FrogDisplayParams& params) {
     FrogSurface* backBuffer = FrogSurface::create(params.width, params.height);
     if (backBuffer == nullptr) {
-        frogLog("DISPLAY", "no memory for a %dx%d back buffer", params.width, params.height);
+        logLine("DISPLAY", "no memory for a %dx%d back buffer", params.width, params.height);
         return nullptr;
     }
     return new FrogHeadlessDisplay(backBuffer, params.width, params.height);
@@ -24,7 +25,12 @@ FrogHeadlessDisplay* FrogHeadlessDisplay::open(const FrogDisplayParams& params) 
 FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width, int32_t height)
     : FrogDisplay(backBuffer), width_(width), height_(height) {
     if (std::optional<std::string> folder = platform::environmentValue("MUNDORO_FRAME_DUMP")) {
-        dumpFolder_ = *folder;
+        std::string failure;
+        if (platform::makePrivateFolders(*folder, &failure)) {
+            dumpFolder_ = *folder;
+        } else {
+            logLine("DISPLAY", "no frames are dumped: %s", failure.c_str());
+        }
     }
 }
 
@@ -42,13 +48,19 @@ void FrogHeadlessDisplay::present(const FrogSurface& frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png",
                       static_cast<unsigned long long>(frameCount_));
-        if (writeFramePng((dumpFolder_ + name).c_str())) ++dumpedFrames_;
+        if (writeFramePng((dumpFolder_ + name).c_str())) {
+            ++dumpedFrames_;
+        } else {
+            // Said once: the next frames would fail the same way.
+            logLine("DISPLAY", "[%s] no further frames are dumped", dumpFolder_.c_str());
+            dumpFolder_.clear();
+        }
     }
 }
 
 bool FrogHeadlessDisplay::writeFramePng(const char* path) const {
     if (lastFrame_.empty()) {
-        frogLog("DISPLAY", "no frame to write yet");
+        logLine("DISPLAY", "no frame to write yet");
         return false;
     }
     return frogWritePng565(path, lastFrame_.data(), width_, height_);

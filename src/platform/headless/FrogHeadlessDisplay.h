@@ -4,10 +4,11 @@
 // it, so that a test can read what the game showed and save it as a PNG. The last frame
 // stays readable after destroy, so a test can look at it once the game has shut down.
 //
-// With MUNDORO_FRAME_DUMP set to a folder that exists, every frame that differs from the one
-// shown before it is also written there as frame-<count>.png (count: the frame's number,
-// from 1, six digits), at most kMaxDumpedFrames of them, so that a test of the whole
-// program can look at what it showed.
+// With MUNDORO_FRAME_DUMP set to a folder, every frame that differs from the one shown
+// before it is also written there as frame-<count>.png (count: the frame's number, from 1,
+// six digits), at most kMaxDumpedFrames of them, so that a test of the whole program can
+// look at what it showed. A folder that does not exist is made (mode 0700); one that cannot
+// be made, or a frame that cannot be written, is said once on stderr and ends the dump.
 
 #include <cstdint>
 #include <string>

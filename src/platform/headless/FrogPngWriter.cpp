@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ struct PngWriteJob {
 };
 
 void onPngWriteError(png_structp png, png_const_charp message) {
-    frogLog("DISPLAY", "PNG: %s", message);
+    logLine("DISPLAY", "PNG: %s", message);
     png_longjmp(png, 1);
 }
 
@@ -63,12 +63,12 @@ bool writePng(PngWriteJob* job, const uint16_t* pixels, uint32_t width, uint32_t
 
 bool frogWritePng565(const char* path, const uint16_t* pixels, int32_t width, int32_t height) {
     if (path == nullptr || pixels == nullptr || width < 1 || height < 1) {
-        frogLog("DISPLAY", "nothing to write as PNG");
+        logLine("DISPLAY", "nothing to write as PNG");
         return false;
     }
     PngWriteJob job{std::fopen(path, "wb"), nullptr, nullptr, nullptr};
     if (job.file == nullptr) {
-        frogLog("DISPLAY", "[%s] cannot create file", path);
+        logLine("DISPLAY", "[%s] cannot create file", path);
         return false;
     }
     job.png =
@@ -86,7 +86,7 @@ bool frogWritePng565(const char* path, const uint16_t* pixels, int32_t width, in
         written = false;
     }
     if (!written) {
-        frogLog("DISPLAY", "[%s] PNG not written", path);
+        logLine("DISPLAY", "[%s] PNG not written", path);
         std::remove(path);
     }
     return written;

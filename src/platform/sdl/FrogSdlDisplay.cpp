@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/FrogLog.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ int windowScale(int32_t width, int32_t height) {
 
 FrogSdlDisplay* FrogSdlDisplay::open(SDL_Window* window, const FrogDisplayParams& params) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        frogLog("DISPLAY", "SDL video unavailable: %s", SDL_GetError());
+        logLine("DISPLAY", "SDL video unavailable: %s", SDL_GetError());
         return nullptr;
     }
     bool ownsWindow = window == nullptr;
@@ -51,7 +51,7 @@ FrogSdlDisplay* FrogSdlDisplay::open(SDL_Window* window, const FrogDisplayParams
         backBuffer = FrogSurface::create(params.width, params.height);
     }
     if (backBuffer == nullptr) {
-        frogLog("DISPLAY", "cannot open a %dx%d screen: %s", params.width, params.height,
+        logLine("DISPLAY", "cannot open a %dx%d screen: %s", params.width, params.height,
                 texture == nullptr ? SDL_GetError() : "no memory for the back buffer");
         if (texture != nullptr) {
             SDL_DestroyTexture(texture);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Environment.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -104,16 +105,15 @@ bool showSdlMessageBox(const std::string& caption, const std::string& text) {
 
 SdlWindow* SdlWindow::open(const WindowParams& params) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "WINDOW: cannot show a window on %s: %s\n", desktopName().c_str(),
-                     SDL_GetError());
+        logLine("WINDOW", "cannot show a window on %s: %s", desktopName().c_str(), SDL_GetError());
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverShowsAWindow(driver)) {
-        std::fprintf(stderr,
-                     "WINDOW: cannot show a window on %s: SDL fell back on its \"%s\" video "
-                     "driver, which shows nothing\n",
-                     desktopName().c_str(), driver != nullptr ? driver : "");
+        logLine("WINDOW",
+                "cannot show a window on %s: SDL fell back on its \"%s\" video driver, which "
+                "shows nothing",
+                desktopName().c_str(), driver != nullptr ? driver : "");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(0) == 0) SDL_Quit();
         return nullptr;

@@ -7,28 +7,19 @@
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DbyteArray.h"
+#include "support/ArchiveFixtures.h"
 #include "support/ProgramScratch.h"
 #include "support/StreamFakes.h"
 
 using namespace kvt::io;
 using namespace kvt::lang;
+using archivetest::noise;
+using archivetest::text;
 using scratch::ProgramScratch;
 using streamtest::Bytes;
 using streamtest::thrownCode;
 
 namespace {
-
-Bytes noise(size_t length, uint32_t seed) {
-    Bytes bytes(length);
-    uint32_t state = seed;
-    for (uint8_t& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // The whole rest of the stream, read through readArray in small pieces.
 Bytes drain(D7zipInputStream& stream) {

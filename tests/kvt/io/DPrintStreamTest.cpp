@@ -31,15 +31,18 @@ TEST(DPrintStreamTest, FinalizeClosesItsStream) {
     EXPECT_EQ(recorder->closeCalls, 1);
 }
 
-TEST(DPrintStreamTest, WithoutAStreamDiscardsEverything) {
+// The host's standard streams may have nowhere to go: every call is then a quiet no-op,
+// never a NullPointerException, also with a range that a real stream would refuse.
+TEST(DPrintStreamTest, WithoutAStreamEveryCallIsAQuietNoOp) {
     auto stream = dnew<DPrintStream>(nullptr);
-    stream->write(1);
-    stream->writeArray(arrayOf(Bytes{1}), 0, 1);
-    stream->writeAll(arrayOf(Bytes{1}));
-    stream->flush();
-    stream->close();
-    stream->finalize();
-    SUCCEED() << "no call reached a null stream";
+    EXPECT_NO_THROW(stream->write(1));
+    EXPECT_NO_THROW(stream->writeArray(arrayOf(Bytes{1}), 0, 1));
+    EXPECT_NO_THROW(stream->writeArray(arrayOf(Bytes{1}), 5, 9)) << "nothing checks the range";
+    EXPECT_NO_THROW(stream->writeArray(nullptr, 0, 1));
+    EXPECT_NO_THROW(stream->writeAll(arrayOf(Bytes{1})));
+    EXPECT_NO_THROW(stream->flush());
+    EXPECT_NO_THROW(stream->close());
+    EXPECT_NO_THROW(stream->finalize());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "kvt/lang/DExceptionBase.h"
@@ -87,6 +88,37 @@ TEST(DIntegerTest, ParseIntRadix) {
         } catch (DExceptionBase& e) {
             EXPECT_EQ(e.code(), ExceptionCode::NumberFormatException);
         }
+    }
+}
+
+TEST(DIntegerTest, ScanIntReadsAsPercentDAndTreatsOutOfRangeAsAsked) {
+    using Range = DInteger::OutOfRange;
+    struct Case {
+        const char16_t* text;
+        int32_t radix;
+        Range range;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {u" \t\n42x", 10, Range::clamp, 42},
+        {u"-0017", 10, Range::clamp, -17},
+        {u"+", 10, Range::clamp, std::nullopt},
+        {u"", 10, Range::wrap, std::nullopt},
+        {u"12", 8, Range::clamp, std::nullopt},
+        {u"2147483647", 10, Range::clamp, INT32_MAX},
+        {u"2147483648", 10, Range::clamp, INT32_MAX},
+        {u"99999999999999999999", 10, Range::clamp, INT32_MAX},
+        {u"-2147483648", 10, Range::clamp, INT32_MIN},
+        {u"-99999999999999999999", 10, Range::clamp, INT32_MIN},
+        {u"2147483648", 10, Range::wrap, INT32_MIN},
+        {u"4294967297", 10, Range::wrap, 1},
+        {u"0xFFFFFFFF", 16, Range::wrap, -1},
+        {u"0xg", 16, Range::wrap, 0},
+        {u"-ff", 16, Range::clamp, -255},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DInteger::scanInt(c.text, c.radix, c.range), c.value)
+            << DStringPtr(c.text)->toUtf8() << " in radix " << c.radix;
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.h"
@@ -40,6 +45,42 @@ TEST(DPtrTest, CopyAddsAndLastReleaseDeletes) {
         EXPECT_EQ(destroyed, 0) << "object must survive while one reference holds it";
     }
     EXPECT_EQ(destroyed, 1) << "the last release deletes exactly once";
+}
+
+// Worker threads hold references too: four threads copy and drop one reference as fast
+// as they can for a second. A lost update of the count would free the object while the
+// test still holds it, or never.
+TEST(DPtrTest, CopiesOnFourThreadsLeaveTheCountAsItWas) {
+    struct Shared : DObject {
+        explicit Shared(std::atomic<int>* destroyed) : destroyed_(destroyed) {}
+        ~Shared() override { destroyed_->fetch_add(1); }
+        std::atomic<int>* destroyed_;
+    };
+    std::atomic<int> destroyed{0};
+    DPtr<Shared> held(new Shared(&destroyed));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    constexpr int64_t kMostRounds = 100'000'000;
+    std::atomic<int64_t> rounds{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            int64_t mine = 0;
+            while (mine < kMostRounds &&
+                   (mine % 1024 != 0 || std::chrono::steady_clock::now() < deadline)) {
+                DPtr<Shared> copy(held);
+                DPtr<Shared> another;
+                another = copy;
+                copy.release();
+                ++mine;
+            }
+            rounds.fetch_add(mine);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GT(rounds.load(), 4 * 1024) << "the threads must really have raced";
+    EXPECT_EQ(destroyed.load(), 0) << "the test's own reference still holds the object";
+    held.release();
+    EXPECT_EQ(destroyed.load(), 1) << "the last release frees the object, once";
 }
 
 TEST(DPtrTest, SelfAssignmentKeepsTheObject) {

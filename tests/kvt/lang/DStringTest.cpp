@@ -184,4 +184,6 @@ TEST(DStringTest, BytesInThePlatformCodePage) {
     EXPECT_EQ(S(u"")->getBytes()->length(), 0);
     EXPECT_EQ(text(DString::fromUtf8("\xC3\xA9\xFF")), u"\u00e9\uFFFD")
         << "malformed bytes are replaced";
+    EXPECT_EQ(S(u"a\xD800z")->toUtf8(), "a?z")
+        << "an unpaired surrogate is unmappable: '?' as in a code page";
 }

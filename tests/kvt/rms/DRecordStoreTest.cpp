@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -339,4 +340,15 @@ TEST_F(DRecordStoreTest, StoreWhoseKeyWasDeletedFails) {
     }
     EXPECT_EQ(valuesAt(u"Software\\Quillmarch\\Mundoro\\save"), (Values{{u"1", {9}}, {u"2", {9}}}))
         << "the old handle wrote nothing into the new store";
+}
+
+TEST_F(DRecordStoreTest, AStoreCanBeSavedAgainAfterTheDatabaseWasDamaged) {
+    std::ofstream(platform::registryDatabasePath(), std::ios::binary | std::ios::trunc)
+        << std::string(8192, '\x5A');
+    testing::internal::CaptureStderr();
+    DRecordStorePtr store = DRecordStore::openRecordStore(u"save", true);
+    EXPECT_EQ(store->addRecord(bytes({1, 2, 3}), 0, 3), 1);
+    EXPECT_EQ(contents(DRecordStore::openRecordStore(u"save", false)->getRecord(1)),
+              (Bytes{1, 2, 3}));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("moved aside"), std::string::npos);
 }

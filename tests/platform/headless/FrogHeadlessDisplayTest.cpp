@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -130,4 +132,60 @@ TEST(FrogHeadlessDisplayTest, DumpFolderGetsEachChangedFrameOnce) {
     SurfacePtr third(frogLoadImageFile(dir.file("frame-000003.png").c_str()));
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(pixelsOf(*third), display->lastFrame()) << "the dumped frame is the one shown";
+}
+
+namespace {
+
+// Opens a display dumping to folder and shows three different frames; what it said on
+// stderr.
+std::string showThreeFramesDumpingTo(const std::string& folder) {
+    setenv("MUNDORO_FRAME_DUMP", folder.c_str(), 1);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<FrogHeadlessDisplay> display = openHeadless(4, 3);
+    unsetenv("MUNDORO_FRAME_DUMP");
+    if (display != nullptr) {
+        for (uint16_t colour : {0xFFFF, 0x0000, 0xF800}) {
+            display->clear(colour);
+            display->update();
+        }
+    }
+    return testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+TEST(FrogHeadlessDisplayTest, AMissingDumpFolderIsMadePrivate) {
+    TempDir dir;
+    std::string folder = dir.file("made/for/frames");
+    EXPECT_EQ(showThreeFramesDumpingTo(folder), "");
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/frame-000003.png"));
+}
+
+TEST(FrogHeadlessDisplayTest, ADumpThatCannotBeWrittenIsSaidOnceAndStops) {
+    TempDir dir;
+    std::ofstream(dir.file("file")) << "not a folder";
+    struct Case {
+        const char* why;
+        std::string folder;
+        int lines;
+    };
+    const Case cases[] = {
+        {"the folder cannot be made", dir.file("file/frames"), 1},
+        {"the path names a file", dir.file("file"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string errors = showThreeFramesDumpingTo(c.folder);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.lines) << errors;
+        EXPECT_NE(errors.find("DISPLAY:"), std::string::npos) << errors;
+    }
+    // A frame that cannot be written (a folder has its name): the dump ends there.
+    std::filesystem::create_directories(dir.file("blocked/frame-000001.png"));
+    std::string errors = showThreeFramesDumpingTo(dir.file("blocked"));
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_NE(errors.find("no further frames are dumped"), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("blocked/frame-000002.png")));
 }
