@@ -161,6 +161,10 @@ bool ImageFont::findGlyph(char16_t character, int32_t& page, int32_t& index) con
 void ImageFont::buildLookup() const {
     for (std::unique_ptr<LookupBlock>& block : lookup_) block.reset();
     for (int32_t p = 0; p < kMaxPages; ++p) {
+        PageView& view = pageViews_[static_cast<size_t>(p)];
+        view.picture = pages_->get(p);
+        view.offsets = offsets_->get(p).ptr();
+        view.widths = widths_->get(p).ptr();
         DStringPtr charset = charsets_->get(p);
         // A glyph is cut from its page's picture: a page without one has no glyphs.
         if (charset.isNull() || pages_->get(p).isNull()) continue;
@@ -183,7 +187,10 @@ void ImageFont::buildLookup() const {
 }
 
 int32_t ImageFont::glyphWidth(int32_t page, int32_t index) const {
-    return widths_->get(page)->at(index);
+    if (lookupStale_) buildLookup();
+    const kvt::lang::DbyteArray* widths = pageViews_.at(static_cast<size_t>(page)).widths;
+    if (widths == nullptr) kvt::lang::throwNullPointer();
+    return widths->at(index);
 }
 
 int32_t ImageFont::blankWidth() const {
@@ -219,9 +226,7 @@ void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStr
     if ((anchor & DGraphics::BASELINE) != 0) y0 -= height >> 1;
     if ((anchor & DGraphics::BOTTOM) != 0) y0 -= height;
 
-    const int32_t clipX = graphics->getClipX();
     const int32_t clipY = graphics->getClipY();
-    const int32_t clipWidth = graphics->getClipWidth();
     const int32_t clipHeight = graphics->getClipHeight();
     if (y0 + height <= clipY || y0 >= int64_t{clipY} + clipHeight) return;
 
@@ -236,19 +241,11 @@ void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStr
         if (!findGlyph(unit, page, index)) continue;
         const int32_t glyph = glyphWidth(page, index);
         if (x0 > -kDrawableReach && x0 < kDrawableReach) {
-            DImagePtr picture = pages_->get(page);
-            const int32_t left = static_cast<int32_t>(x0);
-            const int32_t top = static_cast<int32_t>(y0);
-            const int32_t stripLeft = left - offsets_->get(page)->at(index);
-            graphics->clipRect(left, top, glyph, picture->getHeight());
-            if (alpha == 255) {
-                graphics->drawImage(picture, stripLeft, top, DGraphics::TOP | DGraphics::LEFT,
-                                    DGraphics::TRANS_NONE);
-            } else {
-                graphics->drawImageAlpha(picture, stripLeft, top, alpha,
-                                         DGraphics::TOP | DGraphics::LEFT);
-            }
-            graphics->setClip(clipX, clipY, clipWidth, clipHeight);
+            // Found glyphs lie on pages with a picture and rows.
+            const PageView& view = pageViews_[static_cast<size_t>(page)];
+            const DImagePtr& picture = view.picture;
+            graphics->drawRegion(picture, view.offsets->at(index), 0, glyph, picture->getHeight(),
+                                 static_cast<int32_t>(x0), static_cast<int32_t>(y0), alpha);
         }
         x0 += glyph + spacing_;
     }

@@ -34,9 +34,12 @@
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.ptr.h"
 #include "kvt/lang/DStringArray.ptr.h"
+#include "kvt/lang/DbyteArray.h"
 #include "kvt/lang/DbyteArray2d.ptr.h"
+#include "kvt/lang/DintArray.h"
 #include "kvt/lang/DintArray2d.ptr.h"
 #include "kvt/lcdui/DGraphics.ptr.h"
+#include "kvt/lcdui/DImage.h"
 #include "kvt/lcdui/DImageArray.ptr.h"
 
 namespace gamelib {
@@ -69,10 +72,10 @@ public:
     // Draws the text with its box (stringWidth x getHeight) placed by the font's own anchor
     // rules: HCENTER takes half the width off x and RIGHT the whole width, both when both
     // are given; BASELINE takes half the height off y (the text is centred on y) and BOTTOM
-    // the whole height; VCENTER does nothing. Each glyph is drawn from its strip under a
-    // clip narrowed to the glyph, with the picture's colour key; opaquely when alpha is
-    // 255, else mixed by alpha (0..255). A text whose rows all lie outside the graphics'
-    // clip is not drawn. The graphics' clip is the same afterwards.
+    // the whole height; VCENTER does nothing. Each glyph is its part of the strip, drawn
+    // with the picture's colour key and cut to the clip; opaquely when alpha is 255, else
+    // mixed by alpha (0..255). A text whose rows all lie outside the graphics' clip is not
+    // drawn. The graphics' clip is not changed.
     void drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, kvt::lang::DStringPtr text,
                     int32_t x, int32_t y, int32_t anchor, int32_t alpha);
 
@@ -110,6 +113,15 @@ private:
     using LookupBlock = std::array<uint16_t, 256>;
     mutable std::array<std::unique_ptr<LookupBlock>, 256> lookup_;
     mutable bool lookupStale_ = true;
+    // Each page's picture and rows as the lookup was built from them, so that a glyph is
+    // measured and drawn without going through the typed tables; the rows are owned by
+    // offsets_ and widths_, which change only where the lookup goes stale.
+    struct PageView {
+        kvt::microedition::lcdui::DImagePtr picture;
+        const kvt::lang::DintArray* offsets = nullptr;
+        const kvt::lang::DbyteArray* widths = nullptr;
+    };
+    mutable std::array<PageView, kMaxPages> pageViews_;
 };
 
 }  // namespace gamelib

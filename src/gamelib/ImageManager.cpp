@@ -218,6 +218,13 @@ void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int
             return;
     }
 
+    if (transform == DGraphics::TRANS_NONE && !opaque) {
+        // The region straight from the picture, cut to the clip: the same pixels as under a
+        // narrowed clip, without changing it.
+        graphics.drawRegion(picture, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
+                            saturate(left), saturate(top), alpha);
+        return;
+    }
     // Put back on every way out.
     struct ClipRestore {
         DGraphics& graphics;

@@ -33,32 +33,62 @@ inline uint16_t blend565(uint16_t source, uint16_t dest, uint16_t weight) {
 #define FROG_WIDE_LANES
 #endif
 
-// Sixteen pixels a step: each taken from the source unless it is the key, by a mask from
-// one compare, so that every source pixel is loaded once; the rest one by one, by the same
-// rule.
-using KeyedLanes = uint16_t __attribute__((vector_size(32)));
+// Pixels taken from the source unless they are the key, a vector of them at a time: a mask
+// from one compare, so that every source pixel is loaded once and none takes a branch.
+template <class Lanes>
+inline void keyedLanes(const uint16_t* s, const uint16_t* d, const Lanes& keys, Lanes& out) {
+    Lanes from;
+    std::memcpy(&from, s, sizeof from);
+    std::memcpy(&out, d, sizeof out);
+    const Lanes keep = from == keys;
+    out = (out & keep) | (from & ~keep);
+}
 
-FROG_WIDE_LANES
-void copyKeyedRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t key) {
-    constexpr size_t kLanes = sizeof(KeyedLanes) / sizeof(uint16_t);
-    const KeyedLanes keys = KeyedLanes{} + key;
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+using Lanes4 = uint16_t __attribute__((vector_size(8)));
+
+// One row of n >= kLanes pixels, a vector at a time. The last vector may overlap the one
+// before it: the rule gives an overlapped pixel the same value from the old destination,
+// and that vector is read before anything is stored, so no load waits on a store.
+template <class Lanes>
+inline void copyKeyedSpan(const uint16_t* s, uint16_t* d, size_t n, uint16_t key) {
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
+    const Lanes keys = Lanes{} + key;
+    Lanes last;
+    keyedLanes(s + n - kLanes, d + n - kLanes, keys, last);
     size_t i = 0;
-    auto step = [&](size_t at) {
-        KeyedLanes from;
-        KeyedLanes to;
-        std::memcpy(&from, s + at, sizeof from);
-        std::memcpy(&to, d + at, sizeof to);
-        const KeyedLanes keep = from == keys;
-        to = (to & keep) | (from & ~keep);
-        std::memcpy(d + at, &to, sizeof to);
-    };
-    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
-        step(i);
-        step(i + kLanes);
+    for (; i + 2 * kLanes < n; i += 2 * kLanes) {
+        Lanes first;
+        Lanes second;
+        keyedLanes(s + i, d + i, keys, first);
+        keyedLanes(s + i + kLanes, d + i + kLanes, keys, second);
+        std::memcpy(d + i, &first, sizeof first);
+        std::memcpy(d + i + kLanes, &second, sizeof second);
     }
-    for (; i + kLanes <= n; i += kLanes) step(i);
-    for (; i < n; ++i) {
-        d[i] = s[i] == key ? d[i] : s[i];
+    for (; i + kLanes < n; i += kLanes) {
+        Lanes lanes;
+        keyedLanes(s + i, d + i, keys, lanes);
+        std::memcpy(d + i, &lanes, sizeof lanes);
+    }
+    std::memcpy(d + n - kLanes, &last, sizeof last);
+}
+
+// Rows of a keyed copy, each pixel taken from the source unless it is the key: the row loop
+// is inside, so that the narrow rows of glyphs and sprites cost no call each.
+FROG_WIDE_LANES
+void copyKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
+                   size_t destStride, size_t n, size_t rows, uint16_t key) {
+    for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
+        if (n >= 16) {
+            copyKeyedSpan<Lanes16>(s, d, n, key);
+        } else if (n >= 8) {
+            copyKeyedSpan<Lanes8>(s, d, n, key);
+        } else if (n >= 4) {
+            copyKeyedSpan<Lanes4>(s, d, n, key);
+        } else {
+            for (size_t i = 0; i < n; ++i) d[i] = s[i] == key ? d[i] : s[i];
+        }
     }
 }
 
@@ -76,6 +106,9 @@ void blendKeyedRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t 
         d[i] = s[i] == key ? d[i] : blend565(s[i], d[i], weight);
     }
 }
+
+// Fills narrower than this are written row by row; wider ones copy their first row.
+constexpr size_t kNarrowFill = 32;
 
 // Smallest i in [lo, hi] with f(i) >= target for a non-decreasing f; hi + 1 when none.
 template <typename F>
@@ -137,7 +170,25 @@ void FrogRasterizer::fillBox(int64_t left, int64_t top, int64_t right, int64_t b
     }
     size_t width = static_cast<size_t>(right - left);
     uint16_t* first = surface_->row(static_cast<int32_t>(top)) + left;
+    const size_t rows = static_cast<size_t>(bottom - top);
+    if (width < kNarrowFill) {
+        // Frames' one-pixel edges: a call a row would cost more than the row.
+        for (size_t row = 0; row < rows; ++row) {
+            std::fill_n(first + row * static_cast<size_t>(surface_->getWidth()), width, color);
+        }
+        return;
+    }
     std::fill_n(first, width, color);
+    if (static_cast<int64_t>(width) == surface_->getWidth()) {
+        // Whole rows lie one after the other: the filled part is copied on, doubling.
+        const size_t total = width * rows;
+        for (size_t filled = width; filled < total;) {
+            const size_t n = std::min(filled, total - filled);
+            std::memcpy(first + filled, first, n * sizeof(uint16_t));
+            filled += n;
+        }
+        return;
+    }
     for (int64_t y = top + 1; y < bottom; ++y) {
         std::memcpy(surface_->row(static_cast<int32_t>(y)) + left, first, width * sizeof(uint16_t));
     }
@@ -308,14 +359,18 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
         width *= rows;
         rows = 1;
     }
+    uint16_t* destBase = surface_->row(static_cast<int32_t>(cutTop)) + cutLeft;
+    if (opaque && key >= 0) {
+        copyKeyedRows(sourceBase, sourceStride, destBase, static_cast<size_t>(surface_->getWidth()),
+                      width, rows, static_cast<uint16_t>(key));
+        return;
+    }
     for (size_t row = 0; row < rows; ++row) {
         const uint16_t* s = sourceBase + row * sourceStride;
         int32_t destY = static_cast<int32_t>(cutTop) + static_cast<int32_t>(row);
         uint16_t* d = surface_->row(destY) + cutLeft;
-        if (opaque && key < 0) {
+        if (opaque) {
             std::memcpy(d, s, width * sizeof(uint16_t));
-        } else if (opaque) {
-            copyKeyedRow(s, d, width, static_cast<uint16_t>(key));
         } else if (key < 0) {
             blendRow(s, d, width, weight);
         } else {

@@ -126,6 +126,9 @@ public:
     void drawSidePanels(kvt::microedition::lcdui::DGraphicsPtr g);
     void drawSegmentOverlay(kvt::microedition::lcdui::DGraphicsPtr g);
     void drawScore(kvt::microedition::lcdui::DGraphicsPtr g);
+    // The top-right plates, the menu button on touch screens and, in the timed mode, the
+    // indicator.
+    void drawPlates(kvt::microedition::lcdui::DGraphicsPtr g);
     // The animated panel with the question's text, or its flag while a flag question is
     // open. A flag that does not load shows the text.
     void drawQuestion(kvt::microedition::lcdui::DGraphicsPtr g);
@@ -380,9 +383,8 @@ private:
     int32_t animHeight(int32_t index);
     void drawGameAnimation(kvt::microedition::lcdui::DGraphicsPtr g, int32_t index, int32_t x,
                            int32_t y);
-    // The top-right plates and, in the timed mode, the indicator.
-    void drawPlates(kvt::microedition::lcdui::DGraphicsPtr g);
-    // The answer feedback of a shown result.
+    // The answer feedback of a shown result: the frame panels and overlays again, the
+    // player's choice, the blinking frame on the right answer and the flag marker.
     void drawFeedback(kvt::microedition::lcdui::DGraphicsPtr g);
 
     // ==== Menu screens (private) ====

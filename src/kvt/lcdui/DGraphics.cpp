@@ -281,6 +281,30 @@ void DGraphics::drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t al
     rasterizer_->setBlending(255);
 }
 
+void DGraphics::drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
+                           int32_t height, int32_t x, int32_t y, int32_t alpha) {
+    FrogSurface& source = *image->getSurface();
+    if (!clipSet_ || width <= 0 || height <= 0) return;
+    // The part cut to the image; the destination moves with a cut left or top edge.
+    const int64_t left = std::max<int64_t>(sourceX, 0);
+    const int64_t top = std::max<int64_t>(sourceY, 0);
+    const int64_t right = std::min<int64_t>(int64_t{sourceX} + width, source.getWidth());
+    const int64_t bottom = std::min<int64_t>(int64_t{sourceY} + height, source.getHeight());
+    if (right <= left || bottom <= top) return;
+    const int64_t destLeft = int64_t{x} + (left - sourceX);
+    const int64_t destTop = int64_t{y} + (top - sourceY);
+    Box cut = cutToClip(destLeft, destTop, destLeft + (right - left), destTop + (bottom - top));
+    if (cut.empty()) return;
+    // The box meets the clip, so its corner fits in 32 bits; the blit cuts to the clip.
+    const FrogRect part{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                        static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+    const int32_t a = static_cast<int32_t>(static_cast<uint32_t>(alpha) & 0xFFu);
+    if (a != 255) rasterizer_->setBlending(a);
+    rasterizer_->blit(static_cast<int32_t>(destLeft), static_cast<int32_t>(destTop), &source,
+                      &part);
+    if (a != 255) rasterizer_->setBlending(255);
+}
+
 int64_t DGraphics::textLeft(int64_t x, int32_t anchor, int64_t width) {
     if (anchor & LEFT) return x;
     if (anchor & RIGHT) return x - width;

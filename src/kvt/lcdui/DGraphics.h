@@ -96,6 +96,13 @@ public:
     // The untransformed image mixed with the destination by (alpha & 0xFF) / 255, key
     // pixels skipped; 252..255 draw opaquely. Null image: NullPointerException.
     void drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t alpha, int32_t anchor);
+    // The part (sourceX, sourceY, width, height) of the untransformed image, cut to the
+    // image, with the part's top-left corner at (x, y): as drawImage draws it when alpha is
+    // 255, else as drawImageAlpha. The clip is neither used for more nor changed: many small
+    // pieces of one picture (a bitmap font's glyphs) cost one blit each. Null image:
+    // NullPointerException.
+    void drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
+                    int32_t height, int32_t x, int32_t y, int32_t alpha);
 
     // The font drawString and drawChar use. A null font makes them throw
     // NullPointerException.

@@ -416,6 +416,49 @@ TEST_F(DGraphicsTest, KeyPixelsAreSkippedUnlessDrawnOpaqueAndTheKeyComesBack) {
     }
 }
 
+// A part of a picture draws what the whole picture draws under a clip narrowed to the part.
+TEST_F(DGraphicsTest, ARegionDrawsThePartAsANarrowedClipWould) {
+    struct Case {
+        const char* what;
+        int32_t sx, sy, w, h, x, y;
+        Picture drawn;
+    };
+    // The picture "abc/dKf": K is the key.
+    const std::vector<Case> cases = {
+        {"the middle column", 1, 0, 1, 2, 2, 1, {"....", "..b.", "....", "...."}},
+        {"the right part, key skipped", 1, 1, 2, 1, 0, 0, {".f..", "....", "....", "...."}},
+        {"cut by the picture's left and top", -1, -1, 2, 2, 0, 0, {"....", ".a..", "....", "...."}},
+        {"cut by the clip", 0, 0, 3, 2, 2, 2, {"....", "....", "..ab", "..d."}},
+        {"empty", 0, 0, 0, 2, 0, 0, blank(4, 4)},
+        {"outside the picture", 3, 0, 2, 2, 0, 0, blank(4, 4)},
+    };
+    DImagePtr image = imageOf({"abc", "dKf"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(4, 4);
+        canvas.graphics->drawRegion(image, c.sx, c.sy, c.w, c.h, c.x, c.y, 255);
+        EXPECT_EQ(canvas.picture(), c.drawn) << show(canvas.picture());
+        EXPECT_EQ(canvas.graphics->getClipWidth(), 4) << "the clip stays";
+    }
+    // With alpha it mixes as drawImageAlpha does, and opaque blits come back afterwards.
+    Canvas mixed(3, 2);
+    mixed.graphics->drawImageAlpha(image, 0, 0, 128, 0);
+    Canvas region(3, 2);
+    region.graphics->drawRegion(image, 0, 0, 3, 2, 0, 0, 128);
+    EXPECT_EQ(lcduitest::pictureOf(*region.surface), lcduitest::pictureOf(*mixed.surface));
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(region.surface->row(y)[x], mixed.surface->row(y)[x]);
+        }
+    }
+    Canvas after(3, 2);
+    after.graphics->drawRegion(image, 0, 0, 3, 2, 0, 0, 128);
+    after.graphics->drawRegion(image, 0, 0, 1, 1, 0, 0, 255);
+    EXPECT_EQ(after.picture()[0][0], 'a') << "opaque again";
+    EXPECT_EQ(thrownCode([&] { after.graphics->drawRegion(nullptr, 0, 0, 1, 1, 0, 0, 255); }),
+              Code::NullPointerException);
+}
+
 TEST_F(DGraphicsTest, OpaqueDrawOfANullImageThrowsAndKeepsNothingAlive) {
     Canvas canvas(2, 2);
     EXPECT_EQ(thrownCode([&] { canvas.graphics->drawImage(nullptr, 0, 0, 0, 0); }),
