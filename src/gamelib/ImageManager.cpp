@@ -222,7 +222,7 @@ void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int
         // The region straight from the picture, cut to the clip: the same pixels as under a
         // narrowed clip, without changing it.
         graphics.drawRegion(picture, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
-                            saturate(left), saturate(top), alpha);
+                            clampToInt32(left), clampToInt32(top), alpha);
         return;
     }
     // Put back on every way out.
