@@ -96,6 +96,12 @@ enum GameActionId : int32_t {
     ACTION_IQ_HARDCORE = 0x10477,
 };
 
+// Slots of the game's sound table that the menus play.
+enum SoundSlot : int32_t {
+    SOUND_MENU_MOVE = 2,
+    SOUND_MENU_SELECT = 3,
+};
+
 // A position on the map or within a segment, in map units.
 struct MapPoint {
     int32_t x;

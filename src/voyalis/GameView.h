@@ -24,7 +24,10 @@
 #include "gamelib/SoundManager.ptr.h"
 #include "gamelib/StringManager.ptr.h"
 #include "gamelib/VirtualKeyboard.ptr.h"
+#include "guilib/GUIMessageBox.ptr.h"
+#include "guilib/GUIModalScreen.ptr.h"
 #include "guilib/GUIText.ptr.h"
+#include "guilib/GUIWidget.h"  // complete: the view holds widgets
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.ptr.h"
 #include "kvt/lang/DStringArray.ptr.h"
@@ -244,6 +247,131 @@ public:
     gamelib::StringManagerPtr linkTable;
     gamelib::VirtualKeyboardPtr keyboard;
 
+    // ==== Menu screens: the screen kit, the main menu and mode choosers, the question ====
+    // ==== boxes (GameView_kit.cpp, GameView_mainmenu.cpp, GameView_boxes.cpp,         ====
+    // ==== GameView_itemscreens.cpp)                                                    ====
+    //
+    // Every menu and dialog is a widget tree pushed on the GUIEngine's stack. A builder
+    // returns a new reference to the root it made and keeps it only where said. A command
+    // is a GameActionId, a built-in GUI action type, 0 for none or -1 (which nothing
+    // carries out). Texts are UI text ids. W, H: the screen size.
+    //
+    // Lifetime: the engine keeps every widget until it is disposed. A screen that is built
+    // again (the main menu with the screens it opens, the new-game chooser, every box)
+    // retires the one it replaces; a retired tree is disposed by disposeClosedScreens
+    // (which every builder that pushes runs first) once none of its screens is on the stack.
+
+    // Animations of the menu atlas "img/Menu".
+    static constexpr int32_t MENU_ARROW_DOWN = 0;
+    static constexpr int32_t MENU_LANGUAGE_LEFT = 1;
+    static constexpr int32_t MENU_LANGUAGE_RIGHT = 2;
+    static constexpr int32_t MENU_ARROW_UP = 3;
+    // Its height is hB.
+    static constexpr int32_t MENU_BOTTOM_BAR = 4;
+    static constexpr int32_t MENU_SOFT_LEFT = 5;
+    static constexpr int32_t MENU_SOFT_RIGHT = 6;
+    static constexpr int32_t MENU_CORNER_LEFT = 21;
+    // Its size is the button size wB x hB22.
+    static constexpr int32_t MENU_BUTTON = 22;
+    static constexpr int32_t MENU_BUTTON_DISABLED = 23;
+    static constexpr int32_t MENU_BUTTON_FOCUSED = 24;
+    static constexpr int32_t MENU_CORNER_RIGHT = 25;
+    // Its height is hT.
+    static constexpr int32_t MENU_TOP_BAR = 31;
+
+    // Widget ids of the main menu.
+    static constexpr int32_t ID_LANGUAGE_ITEM = 0x200;
+    static constexpr int32_t ID_CONTINUE_ITEM = 0x201;
+    static constexpr int32_t ID_ITEM_LIST = 0x203;
+    // postAction source kinds that name the main menu as the source.
+    static constexpr int32_t SOURCE_MAIN_MENU = 619;
+    static constexpr int32_t SOURCE_MAIN_MENU_OTHER = 620;
+
+    // The menu atlases, the shelves picture and the touch flag; ScreenDataError naming
+    // the picture, atlas or animation that the data lacks (the list is MenuAssets.def, and
+    // the flag picture of every language once the languages are set).
+    void loadMenuImages();
+    void loadShelvesImage();
+    // The modal frame (background, bars, corners, soft-key buttons with the texts given,
+    // null for none) on screen, or on a new GUIModalScreen when screen is null.
+    gamelib::GUIWidgetPtr createModalScreen(kvt::lang::DStringPtr leftId,
+                                            kvt::lang::DStringPtr rightId,
+                                            gamelib::GUIModalScreenPtr screen);
+    // "YES" / "NO": the box closes, then queues the command, then pushes the screen (null:
+    // none). Fire answers yes. Not pushed here.
+    gamelib::GUIWidgetPtr createYesNoDialog(kvt::lang::DStringPtr textId, int32_t yesCommand,
+                                            int32_t noCommand, gamelib::GUIWidgetPtr yesScreen,
+                                            gamelib::GUIWidgetPtr noScreen);
+    // Either soft key closes the box, then queues its command; fire is the left soft key.
+    // A null id shows no text on that button. Not pushed here.
+    gamelib::GUIWidgetPtr createMessageBox(kvt::lang::DStringPtr textId,
+                                           kvt::lang::DStringPtr leftId, int32_t leftCommand,
+                                           kvt::lang::DStringPtr rightId, int32_t rightCommand);
+    // The menu-button look (animation 22, 24 focused, 23 disabled) on widget, or on a new
+    // widget when null; centred horizontally in its parent.
+    gamelib::GUIWidgetPtr createMenuButton(gamelib::GUIWidgetPtr widget);
+    // The visible content children one under the other from y, step apart; step below 0:
+    // the first child's height, hidden or not. Hidden children keep their place.
+    void layoutColumn(gamelib::GUIWidgetPtr parent, int32_t y, int32_t step);
+    // Margins that keep scrolled content clear of the bars; with arrows, the up and down
+    // arrows and their touch strips in holder's overlay, scrolling by H/4 while pressed.
+    void addScrollArrows(gamelib::GUIWidgetPtr scrolled, gamelib::GUIWidgetPtr holder, bool arrows);
+    // Tap and fire activate the item (with the select sound); its command then goes on
+    // GUI_EVENT_ACTIVATED_SET.
+    void addItemChain(gamelib::GUIWidgetPtr item);
+    // Down and up walk the list's focus (with the move sound); scrolls: taps page and the
+    // page events scroll by H/4.
+    void addFocusWalk(gamelib::GUIWidgetPtr list, bool scrolls);
+
+    // The main menu with every screen its items open, built anew; the previous one retires.
+    // The caller stores it.
+    gamelib::GUIWidgetPtr createMainMenu(bool canContinue);
+    void showMainMenu(bool canContinue);
+    // The language list on a first start; else the main menu under the sound question.
+    void showStartScreens(bool askLanguage);
+    // Shows or hides the CONTINUE row of the main menu; the rows below follow.
+    void setContinueVisible(bool visible);
+    // The item shows the flag and name of the engine's current language.
+    void updateLanguageItem(gamelib::GUIWidgetPtr item);
+    // The four mode choosers: "GAME_CUSTOM" and "GAME_HARDCORE" with their commands.
+    gamelib::GUIWidgetPtr createNewGameModeMenu();
+    gamelib::GUIWidgetPtr createHiscoreModeMenu();
+    gamelib::GUIWidgetPtr createWorldHiscoreModeMenu();
+    gamelib::GUIWidgetPtr createIqModeMenu();
+    void showNewGameModeMenu();
+    // Queues command with no widget; source kinds 619 and 620 give the main menu as source.
+    void postAction(int32_t sourceKind, int32_t command);
+
+    // The question boxes, each built anew and pushed.
+    void askTerminateGame();
+    void askRefreshGlobalHiscore(int32_t unused);
+    void askNewOrContinue();
+    void showLoadingBox();
+    void showOpenUrlBox(kvt::lang::DStringPtr link);
+    // The link in capitals without "HTTP://", in the open-link message.
+    gamelib::GUIWidgetPtr createOpenUrlBox(kvt::lang::DStringPtr link);
+
+    // The screens behind the main menu's items that are not choosers or boxes.
+    gamelib::GUIWidgetPtr createOptionsScreen(bool canContinue);
+    gamelib::GUIWidgetPtr createHelpScreen();
+    gamelib::GUIWidgetPtr createMoreGamesScreen();
+    gamelib::GUIWidgetPtr createAboutScreen();
+    gamelib::GUIWidgetPtr createLanguageScreen();
+
+    // Disposes every retired screen tree none of whose screens is on the stack.
+    void disposeClosedScreens();
+    // Retired trees not yet disposed.
+    int32_t retiredScreenCount() const { return static_cast<int32_t>(retired_.size()); }
+
+    // The main menu last built; the screen that the actions back to the main menu push.
+    gamelib::GUIWidgetPtr mainMenu;
+    kvt::microedition::lcdui::DImagePtr shelvesImage;
+    gamelib::ImageManagerPtr menuAtlas;
+    gamelib::ImageManagerPtr toursAtlas;
+    gamelib::ImageManagerPtr secondMarkerAtlas;
+
+    // ==== end of the menu screens ====
+
 private:
     // The UI text of the key (the key itself when absent or without a table).
     kvt::lang::DStringPtr text(kvt::lang::DStringPtr key);
@@ -261,6 +389,27 @@ private:
     // The answer feedback of a shown result: the frame panels and overlays again, the
     // player's choice, the blinking frame on the right answer and the flag marker.
     void drawFeedback(kvt::microedition::lcdui::DGraphicsPtr g);
+
+    // ==== Menu screens (private) ====
+    // The menu atlas's animation sizes; 0 without the atlas.
+    int32_t menuWidth(int32_t index);
+    int32_t menuHeight(int32_t index);
+    // A decoration, arrow or strip of the menu atlas's animation in layer of parent.
+    gamelib::GUIWidgetPtr addMenuPiece(gamelib::GUIWidgetPtr parent, int32_t layer,
+                                       int32_t animation);
+    // The box of createMessageBox, as its own class.
+    gamelib::GUIMessageBoxPtr buildMessageBox(kvt::lang::DStringPtr textId,
+                                              kvt::lang::DStringPtr leftId, int32_t leftCommand,
+                                              kvt::lang::DStringPtr rightId, int32_t rightCommand);
+    gamelib::GUIWidgetPtr createModeMenu(int32_t customCommand, int32_t hardcoreCommand);
+    // Pushes a screen built for one showing; it retires at once and is disposed once off
+    // the stack.
+    void pushOneShot(gamelib::GUIWidgetPtr screen);
+    // The screens of the main menu last built (the menu first).
+    std::vector<gamelib::GUIWidgetPtr> menuScreens_;
+    // Trees that were replaced and wait until they are off the stack.
+    std::vector<std::vector<gamelib::GUIWidgetPtr>> retired_;
+    // ==== end of the menu screens (private) ====
 
     ProgressCurvesPtr curves_;
     // loadDiagram was tried.

@@ -56,6 +56,10 @@ IMAGES = ["img/back_menu", "img/back", "img/shelves", "img/splesh", "img/splesh_
 EFFECTS = ["menu_move", "menu_select", "choosesegment", "right", "almost", "wrong2", "question",
            "time", "enlargemap2", "block", "victory", "over"]
 MUSIC = ["menu", "game1", "game2", "game3"]
+# What the menu screens draw, listed once for the game (which checks it at start-up) and
+# for this checker.
+MENU_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                           "voyalis", "MenuAssets.def")
 SOUND_BUDGET = 512000
 
 
@@ -448,6 +452,34 @@ def check_atlases(root, res, faults):
                                % (index, box[3]))
 
 
+def read_menu_assets(path=None):
+    """The pictures and {atlas: [animation indexes]} of MenuAssets.def."""
+    with open(path or MENU_ASSETS, encoding="utf-8") as f:
+        text = f.read()
+    images = re.findall(r'^MENU_IMAGE\("([^"]+)"\)', text, re.M)
+    atlases = {}
+    for name, indexes in re.findall(r'^MENU_ATLAS\("([^"]+)"((?:, *\d+)*)\)', text, re.M):
+        atlases[name] = [int(i) for i in re.findall(r"\d+", indexes)]
+    return images, atlases
+
+
+def check_menu_assets(root, res, faults):
+    images, atlases = read_menu_assets()
+    for name in images:
+        if find_image(root, res, name)[1] is None:
+            faults.add(os.path.join(res, name), "picture missing (the menus draw it)")
+    for name, indexes in atlases.items():
+        bin_path = os.path.join(root, res, name + ".bin")
+        try:
+            _, animations = read_atlas(bin_path)
+        except (OSError, ValueError, struct.error):
+            faults.add(bin_path, "atlas missing or unreadable (the menus draw it)")
+            continue
+        for index in indexes:
+            if index >= len(animations) or not animations[index][0]:
+                faults.add(bin_path, "animation %d missing (the menus draw it)" % index)
+
+
 def check_fonts(root, res, texts, faults):
     needed = set()
     for t in texts + [KEYBOARD]:
@@ -625,6 +657,7 @@ def check(root):
         check_resolution(root, res, faults)
         check_images(root, res, faults)
         check_atlases(root, res, faults)
+        check_menu_assets(root, res, faults)
         check_fonts(root, res, texts, faults)
         check_question_fit(root, res, faults)
     check_sounds(root, faults)

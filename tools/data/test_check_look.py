@@ -115,6 +115,23 @@ class CheckLookTest(unittest.TestCase):
     def test_committed_data_passes(self):
         self.assertEqual(check_look.check(DATA), [])
 
+    def test_menu_needs_come_from_the_game_list(self):
+        images, atlases = check_look.read_menu_assets()
+        self.assertIn("img/back_menu", images)
+        self.assertIn(31, atlases["img/Menu"])
+        listing = os.path.join(self.tmp, "MenuAssets.def")
+        write_file(listing, b'MENU_IMAGE("img/nowhere")\nMENU_ATLAS("img/Flajek", 0, 7)\n')
+        saved = check_look.MENU_ASSETS
+        check_look.MENU_ASSETS = listing
+        try:
+            faults = check_look.check(DATA)
+        finally:
+            check_look.MENU_ASSETS = saved
+        for res in check_look.RESOLUTIONS:
+            self.assertIn("%s/img/nowhere: picture missing (the menus draw it)" % res, faults)
+            self.assertIn("%s/img/Flajek.bin: animation 7 missing (the menus draw it)" % res,
+                          faults)
+
     def test_each_fault_is_named(self):
         r = "240x320"
         cases = [
