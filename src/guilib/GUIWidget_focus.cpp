@@ -1,4 +1,6 @@
-// Keyboard focus among siblings and the key tick.
+// Focus walks among the content children, focus on show and the key tick.
+
+#include <vector>
 
 #include "kvt/lang/DString.h"
 // after DString.h: the canvas header needs the whole string class
@@ -14,44 +16,72 @@ using kvt::util::DVectorPtr;
 
 namespace {
 
-// The focus walks look at the content children that can take focus and have a tab index,
-// in list order; visit returns false to stop early.
-template <class Visit>
-void forEachCandidate(GUIWidget& parent, Visit visit) {
-    DVectorPtr list = parent.getChildren(GUI_LAYER_CONTENT);
+// The children of one layer, counted, so that an event handled during a walk can change
+// the lists without pulling a widget away under it.
+std::vector<GUIWidgetPtr> snapshot(const kvt::util::DVectorArrayPtr& children, int32_t layer) {
+    std::vector<GUIWidgetPtr> out;
+    if (children == nullptr) return out;
+    DVectorPtr list = children->get(layer);
+    out.reserve(static_cast<size_t>(list->size()));
     for (int32_t i = 0; i < list->size(); ++i) {
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
-        if (child == nullptr || !child->isFocusable() || child->tabIndex == -1) continue;
-        if (!visit(child)) return;
+        if (auto* child = dynamic_cast<GUIWidget*>(list->elementAt(i))) out.emplace_back(child);
     }
+    return out;
 }
 
-void focusOn(const GUIWidgetPtr& chosen) {
+// Bounds outside every tab index.
+constexpr int64_t kBelowAll = int64_t{INT32_MIN} - 1;
+constexpr int64_t kAboveAll = int64_t{INT32_MAX} + 1;
+
+bool isCandidate(const GUIWidget& child) { return child.isFocusable() && child.tabIndex != -1; }
+
+void focusChosen(const GUIWidgetPtr& chosen) {
     if (chosen != nullptr && chosen->layer == GUI_LAYER_CONTENT) {
         chosen->setFlag(GUI_STATE_FOCUSED, true);
     }
+}
+
+// lower: the lowest index above bound, else the highest index below it (the bound itself
+// excluded). Only a strictly better index replaces the choice, so ties keep the earlier
+// child; the walk stops once it has chosen index stopAt.
+GUIWidgetPtr pickByIndex(const std::vector<GUIWidgetPtr>& list, bool lower, int64_t bound,
+                         int64_t stopAt) {
+    GUIWidgetPtr chosen;
+    int64_t best = 0;
+    for (const GUIWidgetPtr& child : list) {
+        if (!isCandidate(*child)) continue;
+        int64_t index = child->tabIndex;
+        if (lower ? index <= bound : index >= bound) continue;
+        if (chosen == nullptr || (lower ? index < best : index > best)) {
+            chosen = child;
+            best = index;
+            if (index == stopAt) break;
+        }
+    }
+    return chosen;
+}
+
+// The candidate next after (forward) or before the focused child by tab index; null when
+// no child is focused or none lies that way.
+GUIWidgetPtr adjacentByIndex(const GUIWidget& parent, bool forward) {
+    if (parent.focusedChild == nullptr) return nullptr;
+    int64_t t = parent.focusedChild->tabIndex;
+    return pickByIndex(snapshot(parent.children, GUI_LAYER_CONTENT), forward, t,
+                       forward ? t + 1 : t - 1);
 }
 
 }  // namespace
 
 void GUIWidget::focusFirst() {
     if (focusPending) return;
-    GUIWidgetPtr best;
-    forEachCandidate(*this, [&](const GUIWidgetPtr& c) {
-        if (best == nullptr || c->tabIndex < best->tabIndex) best = c;
-        return best->tabIndex != 0;
-    });
-    focusOn(best);
+    GUIWidgetPtr self(this);
+    focusChosen(pickByIndex(snapshot(children, GUI_LAYER_CONTENT), true, kBelowAll, 0));
 }
 
 void GUIWidget::focusLast() {
     if (focusPending) return;
-    GUIWidgetPtr best;
-    forEachCandidate(*this, [&](const GUIWidgetPtr& c) {
-        if (best == nullptr || c->tabIndex > best->tabIndex) best = c;
-        return true;
-    });
-    focusOn(best);
+    GUIWidgetPtr self(this);
+    focusChosen(pickByIndex(snapshot(children, GUI_LAYER_CONTENT), false, kAboveAll, kAboveAll));
 }
 
 void GUIWidget::focusNext() { focusStep(true); }
@@ -60,32 +90,20 @@ void GUIWidget::focusPrevious() { focusStep(false); }
 
 void GUIWidget::focusStep(bool forward) {
     if (focusPending) return;
-    if (focusedChild == nullptr) {
-        forward ? focusFirst() : focusLast();
-        return;
-    }
-    // The nearest tab index past the focused child's; the walk stops at the next one.
-    int64_t t = focusedChild->tabIndex;
-    int64_t adjacent = forward ? t + 1 : t - 1;
-    GUIWidgetPtr best;
-    forEachCandidate(*this, [&](const GUIWidgetPtr& c) {
-        int64_t index = c->tabIndex;
-        bool past = forward ? index > t : index < t;
-        bool nearer =
-            best == nullptr || (forward ? index < best->tabIndex : index > best->tabIndex);
-        if (past && nearer) best = c;
-        return best == nullptr || best->tabIndex != adjacent;
-    });
-    if (best != nullptr) {
-        focusOn(best);
+    GUIWidgetPtr self(this);
+    GUIWidgetPtr chosen = adjacentByIndex(*this, forward);
+    if (chosen != nullptr) {
+        focusChosen(chosen);
+    } else if (forward) {
+        focusFirst();  // none focused, or past the last: wrap
     } else {
-        // Past the last: wrap.
-        forward ? focusFirst() : focusLast();
+        focusLast();
     }
 }
 
 void GUIWidget::focusVertical() {
     if (focusPending) return;
+    GUIWidgetPtr self(this);
     if (focusedChild == nullptr) {
         focusLast();
         return;
@@ -93,27 +111,34 @@ void GUIWidget::focusVertical() {
     int32_t fy = focusedChild->getBounds().y;
     GUIWidgetPtr above;
     GUIWidgetPtr below;
-    forEachCandidate(*this, [&](const GUIWidgetPtr& c) {
-        int32_t y = c->getBounds().y;
-        if (y < fy && (above == nullptr || y < above->bounds.y)) above = c;
-        if (y > fy && (below == nullptr || y > below->bounds.y)) below = c;
-        return true;
-    });
+    int32_t aboveY = 0;
+    int32_t belowY = 0;
+    for (const GUIWidgetPtr& child : snapshot(children, GUI_LAYER_CONTENT)) {
+        if (!isCandidate(*child)) continue;
+        int32_t y = child->getBounds().y;
+        if (y < fy && (above == nullptr || y < aboveY)) {
+            above = child;
+            aboveY = y;
+        } else if (y > fy && (below == nullptr || y > belowY)) {
+            below = child;
+            belowY = y;
+        }
+    }
+    // From any row to the top row, from the top row to the bottom row.
     GUIWidgetPtr chosen = above != nullptr ? above : below;
     if (chosen == nullptr) {
         focusLast();
-    } else {
-        focusOn(chosen);
+        return;
     }
+    focusChosen(chosen);
 }
 
 bool GUIWidget::tickChildren() {
+    GUIWidgetPtr self(this);
     bool handled = false;
     for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {
-        DVectorPtr list = children->get(l);
-        for (int32_t i = 0; i < list->size(); ++i) {
-            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
-            if (child != nullptr && child->tick()) handled = true;
+        for (const GUIWidgetPtr& child : snapshot(children, l)) {
+            if (child->tick()) handled = true;
         }
     }
     return handled;
@@ -124,35 +149,42 @@ bool GUIWidget::tick() {
     GUIWidgetPtr self(this);
     if (tickChildren()) return true;
     auto now = static_cast<int64_t>(kvt::lang::currentTimeMillis());
-    if (lastKeyTime + keyRepeatInterval >= now) return false;
-    bool handled = false;
-    auto send = [&](bool held, int32_t event) {
-        if (!held) return;
-        if (handleEvent(event, false, nullptr, 0)) handled = true;
-        lastKeyTime = now;
+    // Strictly later: a key held exactly keyRepeatInterval waits one more frame.
+    if (lastKeyTime >= now - keyRepeatInterval) return false;
+    struct HeldKey {
+        const bool& held;
+        int32_t event;
     };
-    send(ScreenCanvas::keyUp, GUI_EVENT_UP);
-    send(ScreenCanvas::keyDown, GUI_EVENT_DOWN);
-    send(ScreenCanvas::keyLeft, GUI_EVENT_LEFT);
-    send(ScreenCanvas::keyRight, GUI_EVENT_RIGHT);
-    send(ScreenCanvas::keySoftLeft, GUI_EVENT_SOFT_LEFT);
-    send(ScreenCanvas::keySoftRight, GUI_EVENT_SOFT_RIGHT);
-    send(ScreenCanvas::keyFire, GUI_EVENT_FIRE);
+    const HeldKey keys[] = {
+        {ScreenCanvas::keyUp, GUI_EVENT_UP},
+        {ScreenCanvas::keyDown, GUI_EVENT_DOWN},
+        {ScreenCanvas::keyLeft, GUI_EVENT_LEFT},
+        {ScreenCanvas::keyRight, GUI_EVENT_RIGHT},
+        {ScreenCanvas::keySoftLeft, GUI_EVENT_SOFT_LEFT},
+        {ScreenCanvas::keySoftRight, GUI_EVENT_SOFT_RIGHT},
+        {ScreenCanvas::keyFire, GUI_EVENT_FIRE},
+    };
+    bool handled = false;
+    for (const HeldKey& key : keys) {
+        if (!key.held) continue;
+        if (handleEvent(key.event, false, nullptr, 0)) handled = true;
+        lastKeyTime = now;
+    }
     if (ScreenCanvas::anyKeyPressed) {
-        int32_t data[1] = {ScreenCanvas::lastKeyCode};
-        if (handleEvent(GUI_EVENT_CHAR, false, data, sizeof data)) handled = true;
+        int32_t code[1] = {ScreenCanvas::lastKeyCode};
+        if (handleEvent(GUI_EVENT_CHAR, false, code, sizeof code)) handled = true;
         lastKeyTime = now;
     }
     return handled;
 }
 
 void GUIWidget::restoreFocusOnShow() {
-    DVectorPtr list = children->get(GUI_LAYER_CONTENT);
-    for (int32_t i = list->size() - 1; i >= 0; --i) {
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
-        if (child == nullptr || (child->flags & GUI_STATE_FOCUSED) == 0) continue;
+    GUIWidgetPtr self(this);
+    std::vector<GUIWidgetPtr> list = snapshot(children, GUI_LAYER_CONTENT);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!(*it)->hasFlags(GUI_STATE_FOCUSED)) continue;
         if (layer == GUI_LAYER_CONTENT) setFlag(GUI_STATE_FOCUSED, true);
-        setFocusedChild(child);
+        setFocusedChild(*it);
         break;
     }
     if (scrollXEnabled) scrollX = clampScrollX(scrollTargetX);

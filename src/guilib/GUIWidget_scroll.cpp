@@ -1,4 +1,5 @@
-// Scrolling of the content layer toward a target.
+// Scrolling of the content layer: the range, smooth steps toward the target, the scroll
+// commands and bringing a child into view.
 
 #include <algorithm>
 
@@ -12,31 +13,35 @@ namespace gamelib {
 
 namespace {
 
-// value limited to low .. low + extent - view, the lower limit applied last.
-int32_t clampRange(int64_t value, int64_t low, int64_t extent, int64_t view) {
-    return guiSaturate(std::max(std::min(value, low + extent - view), low));
+// lo .. hi with the lower limit applied last: a content smaller than the view pins the
+// position to the content's start.
+int32_t clampRange(int64_t v, int64_t start, int64_t length, int64_t view) {
+    int64_t hi = start + length - view;
+    return guiSaturate(std::max(std::min(v, hi), start));
 }
 
-// One smooth-scroll step of one axis; true when the position moved.
-template <class Clamp>
-bool stepAxis(int32_t& position, int32_t target, int32_t viewSize, Clamp clamp) {
-    if (position == target) return false;
-    int32_t before = position;
-    int64_t t = clamp(target);
-    int64_t d = t > position ? t - position : position - t;
-    int64_t threeQuarters = (viewSize >> 2) + (viewSize >> 1);
-    int64_t p = position;
-    if (d < threeQuarters) {
+// A scroll step as the commands take it: 0 means an eighth of the screen side; never
+// below 1, so a loop that steps toward an edge always ends.
+int32_t stepOf(int32_t step, int32_t screenSide) {
+    if (step == 0) step = screenSide >> 3;
+    return std::max(step, 1);
+}
+
+// One smooth-scroll step of one axis toward target; view is the client size on that axis.
+int32_t stepToward(int32_t position, int32_t target, int32_t clampedTarget, int32_t view) {
+    int64_t d = clampedTarget - int64_t{position};
+    if (d < 0) d = -d;
+    if (d < int64_t{view >> 2} + (view >> 1)) {
         int64_t move = std::max<int64_t>(d >> 3, 1);
-        p += target > position ? move : -move;
-    } else {
-        p = target;
+        return guiSaturate(target > position ? int64_t{position} + move : int64_t{position} - move);
     }
-    position = clamp(guiSaturate(p));
-    return position != before;
+    return target;
 }
 
-int32_t defaultStep(int32_t step, int32_t screenSize) { return step != 0 ? step : screenSize >> 3; }
+// How many whole steps take from up to at least to (to > from).
+int64_t stepsToReach(int64_t from, int64_t to, int64_t step) {
+    return (to - from + step - 1) / step;
+}
 
 }  // namespace
 
@@ -51,18 +56,20 @@ int32_t GUIWidget::clampScrollY(int32_t y) {
 }
 
 void GUIWidget::smoothScroll() {
-    bool moved = false;
-    if (scrollXEnabled) {
-        moved |= stepAxis(scrollX, scrollTargetX, clientRect.w,
-                          [this](int32_t v) { return clampScrollX(v); });
+    GUIWidgetPtr self(this);
+    int32_t oldX = scrollX;
+    int32_t oldY = scrollY;
+    int32_t clampedX = clampScrollX(scrollTargetX);
+    int32_t clampedY = clampScrollY(scrollTargetY);
+    if (scrollXEnabled && scrollX != scrollTargetX) {
+        scrollX = clampScrollX(stepToward(scrollX, scrollTargetX, clampedX, clientRect.w));
     }
-    if (scrollYEnabled) {
-        moved |= stepAxis(scrollY, scrollTargetY, clientRect.h,
-                          [this](int32_t v) { return clampScrollY(v); });
+    if (scrollYEnabled && scrollY != scrollTargetY) {
+        scrollY = clampScrollY(stepToward(scrollY, scrollTargetY, clampedY, clientRect.h));
     }
-    if (!moved) {
-        scrollTargetX = clampScrollX(scrollTargetX);
-        scrollTargetY = clampScrollY(scrollTargetY);
+    if (scrollX == oldX && scrollY == oldY) {
+        scrollTargetX = clampedX;
+        scrollTargetY = clampedY;
         return;
     }
     handleEvent(GUI_EVENT_SCROLLED, false, nullptr, 0);
@@ -75,39 +82,36 @@ void GUIWidget::setScrollTarget(int32_t x, int32_t y) {
 }
 
 void GUIWidget::scrollUp(int32_t step) {
-    step = defaultStep(step, ScreenCanvas::screenHeight);
+    int64_t s = stepOf(step, ScreenCanvas::screenHeight);
     int64_t target = scrollTargetY;
     if (scrollY < target) {
-        // Steps back until the target is at or above the position.
-        if (step > 0) target -= (target - scrollY + step - 1) / step * step;
+        target -= stepsToReach(scrollY, target, s) * s;
     } else {
-        target = int64_t{scrollY} - step;
+        target = int64_t{scrollY} - s;
     }
     scrollTargetY = clampScrollY(guiSaturate(target));
 }
 
 void GUIWidget::scrollDown(int32_t step) {
-    step = defaultStep(step, ScreenCanvas::screenHeight);
+    int64_t s = stepOf(step, ScreenCanvas::screenHeight);
     int64_t target = scrollTargetY;
-    if (scrollY > target) {
-        if (step > 0) target += (scrollY - target + step - 1) / step * step;
+    if (target < scrollY) {
+        target += stepsToReach(target, scrollY, s) * s;
     } else {
-        target = int64_t{scrollY} + step;
+        target = int64_t{scrollY} + s;
     }
     scrollTargetY = clampScrollY(guiSaturate(target));
 }
 
 void GUIWidget::scrollLeft(int32_t step) {
-    step = defaultStep(step, ScreenCanvas::screenWidth);
-    int64_t target =
-        scrollX < scrollTargetX ? int64_t{scrollTargetX} - step : int64_t{scrollX} - step;
+    int64_t s = stepOf(step, ScreenCanvas::screenWidth);
+    int64_t target = scrollX < scrollTargetX ? scrollTargetX - s : scrollX - s;
     scrollTargetX = clampScrollX(guiSaturate(target));
 }
 
 void GUIWidget::scrollRight(int32_t step) {
-    step = defaultStep(step, ScreenCanvas::screenWidth);
-    int64_t target =
-        scrollX > scrollTargetX ? int64_t{scrollTargetX} + step : int64_t{scrollX} + step;
+    int64_t s = stepOf(step, ScreenCanvas::screenWidth);
+    int64_t target = scrollX > scrollTargetX ? scrollTargetX + s : scrollX + s;
     scrollTargetX = clampScrollX(guiSaturate(target));
 }
 
@@ -132,7 +136,9 @@ void GUIWidget::scrollToRightEdge() {
 
 void GUIWidget::scrollIntoView(GUIWidgetPtr child) {
     if (child == nullptr || child->getParentRaw() != this) return;
-    GUIRect r = child->rectToParent(GUIRect(0, 0, child->bounds.w, child->bounds.h), true);
+    GUIWidgetPtr self(this);
+    GUIRect size = child->getBounds();
+    GUIRect r = child->rectToParent(GUIRect(0, 0, size.w, size.h), true);
     GUIRect view = clientRect;
     if (marginLeft != 0 || marginTop != 0) {
         view.x = guiSaturate(int64_t{view.x} + marginLeft);
@@ -145,6 +151,7 @@ void GUIWidget::scrollIntoView(GUIWidgetPtr child) {
         view.h = guiSaturate(int64_t{view.h} - marginBottom);
     }
     if (view.containsRect(r)) return;
+    // The child's centre to the centre of the view; smooth scrolling clamps the target.
     int64_t x = int64_t{r.x} + (r.w >> 1) - (clientRect.w >> 1);
     int64_t y = int64_t{r.y} + (r.h >> 1) - (clientRect.h >> 1);
     GUIPoint target = toContentPoint(GUIPoint(guiSaturate(x), guiSaturate(y)), true);

@@ -4,8 +4,37 @@
 #include "guilib/GUIWidget.h"
 #include "kvt/util/DEnumeration.h"
 #include "kvt/util/DHashtable.h"
+#include "kvt/util/DVector.h"
+#include "kvt/util/DVectorArray.h"
 
 namespace gamelib {
+
+namespace {
+
+// The paint pass never reaches a widget that is, or lies under, one visible neither in
+// flags nor in requestedFlags; nothing would play its transitions to their end.
+bool isHidden(const GUIWidget* w) {
+    for (; w != nullptr; w = w->getParentRaw()) {
+        if (((w->flags | w->requestedFlags) & GUI_STATE_VISIBLE) == 0) return true;
+    }
+    return false;
+}
+
+// Every pending change below w applied at once, deepest last.
+void finishPendingBelow(GUIWidget& w) {
+    if (w.children == nullptr) return;
+    for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {
+        kvt::util::DVectorPtr list = w.children->get(l);
+        for (int32_t i = 0; i < list->size(); ++i) {
+            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+            if (child == nullptr) continue;
+            if (child->isChangePending()) child->applyState();
+            finishPendingBelow(*child);
+        }
+    }
+}
+
+}  // namespace
 
 bool GUIWidget::isFocusable() const {
     return (flags & GUI_STATE_VISIBLE) != 0 &&
@@ -28,7 +57,8 @@ void GUIWidget::setFlag(int32_t mask, bool on) {
         }
     }
     requestedFlags = on ? (requestedFlags | mask) : (requestedFlags & ~mask);
-    if (resolveSkins(true) == 0) applyState();
+    int32_t transitions = resolveSkins(true);
+    if (transitions == 0 || isHidden(this)) applyState();
 }
 
 void GUIWidget::setFlagNow(int32_t mask, bool on) {
@@ -78,6 +108,8 @@ void GUIWidget::applyState() {
     if ((after & activated) != 0 && (before & activated) == 0) {
         setFlag(GUI_STATE_ACTIVATED, false);
     }
+    uint32_t visible = static_cast<uint32_t>(GUI_STATE_VISIBLE);
+    if ((before & visible) != 0 && (after & visible) == 0) finishPendingBelow(*this);
 }
 
 void GUIWidget::checkTransitions() {

@@ -146,6 +146,11 @@ TEST_F(MundoroBinaryTest, AFailedStartEndsSoonWithItsExitStatusAndLeavesNoLock) 
              display,
          "", kExitNoWindow, std::chrono::seconds(0), std::chrono::seconds(2),
          "WINDOW: cannot show a window on DISPLAY="},
+        {"a Wayland display that is not there", std::nullopt,
+         "-u MUNDORO_HEADLESS -u SDL_VIDEODRIVER -u DISPLAY SDL_AUDIODRIVER=dummy "
+         "WAYLAND_DISPLAY=mundoro-no-such-display",
+         "", kExitNoWindow, std::chrono::seconds(0), std::chrono::seconds(2),
+         "WINDOW: cannot show a window on WAYLAND_DISPLAY=mundoro-no-such-display"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
