@@ -1,21 +1,22 @@
+// The score-server exchange. Until the exchange is built the world table is unavailable:
+// no request starts, so the loading box stays until the player cancels it.
+
 #include "kvt/io/DDataInputStream.h"
 #include "kvt/io/net/DHttpConnection.h"
+#include "kvt/lang/DString.h"
 #include "voyalis/Game.h"
-
-// The world table's request. Until the exchange with the score server is built, a request
-// does not start: the loading box stays until it is cancelled.
 
 namespace voyalis {
 
-void Game::startHiscoreRequest() {}
+void Game::startHiscoreRequest() { requestRunning = false; }
 
-void Game::pollHiscoreRequest() {}
+void Game::pollHiscoreRequest() { requestRunning = false; }
 
 void Game::cancelHiscoreRequest() {
     requestRunning = false;
     connected = false;
     if (connection != nullptr) {
-        // The worker is joined before anything the request uses goes.
+        // The connection's worker is joined before anything the request uses goes.
         connection->close();
         connection = nullptr;
     }
