@@ -55,11 +55,12 @@ data:
 data-check:
 	/usr/bin/python3 tools/data/check data
 
-# Pictures of the data for a person to look at, under build/; the menu screens as the
-# game paints them, one sheet per screen size.
+# Pictures of the data for a person to look at, under build/: the play screens, and the
+# menu screens as the game paints them, one sheet per screen size.
 data-sheets: build
 	/usr/bin/python3 tools/data/contact_sheet_look.py data build/contact_sheets
 	/usr/bin/python3 tools/data/contact_sheet.py
+	build/default/tests/play_sheets build/contact_sheets
 	rm -rf build/menu_screens
 	MUNDORO_MENU_SHEETS=build/menu_screens build/default/tests/game_tests \
 		--gtest_filter='GameViewMenuSheetTest.*' >/dev/null

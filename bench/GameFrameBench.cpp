@@ -66,7 +66,8 @@ int32_t nonBlank(const DStringPtr& text) {
 void BM_InGameFrame(benchmark::State& state) {
     voyalis::test::CommittedGameData data(kWidth, kHeight);
     {
-        std::unique_ptr<FrogSurface> surface(FrogSurface::create(kWidth, kHeight));
+        std::unique_ptr<platform::FrogSurface> surface(
+            platform::FrogSurface::create(kWidth, kHeight));
         DGraphicsPtr g = dnew<DGraphics>(surface.get());
         ScreenCanvas::screenGraphics = g;
 

@@ -66,14 +66,10 @@ GameLib::GameFactory& installedFactory() {
     return factory;
 }
 
-// What the resource lookup and the screen canvas had before a GameLib took them over;
-// given back by releaseGlobals.
+// The resource opener a GameLib replaced (a test's, or none); given back by releaseGlobals.
 struct ReplacedLookup {
     bool installed = false;
     ResourceLookup::Opener opener;
-    ResourceLookup::Sizer sizer;
-    ResourceLookup::ImageLoader imageLoader;
-    ScreenCanvas::Shell shell;
 };
 
 ReplacedLookup& replacedLookup() {
@@ -122,15 +118,6 @@ GameLib::GameLib() {
     ReplacedLookup& replaced = replacedLookup();
     if (!replaced.installed) {
         replaced.opener = ResourceLookup::setOpener(&GameLib::openResource);
-        replaced.sizer = ResourceLookup::setSizer(&GameLib::resourceSize);
-        replaced.imageLoader = ResourceLookup::setImageLoader(&GameLib::loadImage);
-        ScreenCanvas::Shell shell;
-        shell.hiddenKeySequence = &hiddenKeySequence;
-        shell.canvas = &canvas;
-        shell.resolutionSupported = &resolutionSupported;
-        shell.resetFrameTimer = &GameLib::resetFrameTimer;
-        shell.isResolutionSupported = &GameLib::isResolutionSupported;
-        replaced.shell = ScreenCanvas::installShell(std::move(shell));
         replaced.installed = true;
     }
 }
@@ -178,9 +165,6 @@ void GameLib::releaseGlobals() {
     ReplacedLookup& replaced = replacedLookup();
     if (replaced.installed) {
         ResourceLookup::setOpener(std::move(replaced.opener));
-        ResourceLookup::setSizer(std::move(replaced.sizer));
-        ResourceLookup::setImageLoader(std::move(replaced.imageLoader));
-        ScreenCanvas::installShell(std::move(replaced.shell));
         replaced = ReplacedLookup();
     }
 }

@@ -12,8 +12,7 @@
 // Resources are found by name: openResource tries the archive, then plain files below the
 // program's folder, each with the bare name first and then every search-path prefix;
 // loadImage tries ".png", then ".jpg", in the archive only. From the construction of a
-// GameLib to releaseGlobals its lookup is the one the game library's ResourceLookup uses,
-// and it is the screen canvas's shell.
+// GameLib to releaseGlobals its lookup is the one the game library's ResourceLookup uses.
 //
 // The shared state lives in static members that the other subsystems read directly. The
 // counted ones start null; releaseGlobals (from destroyApp) clears them. Everything here
@@ -52,8 +51,8 @@ public:
     // Makes the game for createGame; empty: there is no game to make.
     using GameFactory = std::function<GamePtr()>;
 
-    // Becomes GameLib::instance; its lookup becomes ResourceLookup's and its statics the
-    // screen canvas's shell.
+    // Becomes GameLib::instance, which makes its lookup ResourceLookup's; the screen canvas
+    // reads its statics directly.
     GameLib();
     ~GameLib() override;
 
@@ -84,7 +83,7 @@ public:
     // The shared random generator, seeded from the clock, and the hidden key sequence.
     static void initGlobals();
     // Sets the counted statics to null (the screen's graphics and fonts too) and gives the
-    // resource lookup and the canvas's shell back what they had before.
+    // resource lookup back the opener it had before.
     static void releaseGlobals();
     // The game paints the screen's graphics, then the canvas shows them.
     static void paintFrame();

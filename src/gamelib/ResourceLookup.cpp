@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "gamelib/GameLib.h"
 #include "kvt/io/DInputStream.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
+#include "kvt/lang/SystemLog.h"
 #include "kvt/lcdui/DImage.h"
 
 namespace gamelib {
@@ -15,26 +17,23 @@ ResourceLookup::Opener& installedOpener() {
     return opener;
 }
 
-ResourceLookup::Sizer& installedSizer() {
-    static ResourceLookup::Sizer sizer;
-    return sizer;
-}
-
-ResourceLookup::ImageLoader& installedImageLoader() {
-    static ResourceLookup::ImageLoader loader;
-    return loader;
-}
+bool shellRuns() { return !GameLib::instance.isNull(); }
 }  // namespace
 
 kvt::io::DInputStreamPtr ResourceLookup::open(kvt::lang::DStringPtr name) {
+    if (name.isNull()) return nullptr;
     const Opener& opener = installedOpener();
-    if (!opener || name.isNull()) return nullptr;
+    if (!opener) {
+        // A missing lookup would otherwise look like a game without its data.
+        kvt::lang::logLine("RESOURCES", "no resource lookup installed: " + name->toUtf8());
+        return nullptr;
+    }
     return opener(std::move(name));
 }
 
 int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
-    const Sizer& sizer = installedSizer();
-    if (sizer) return name.isNull() ? -1 : sizer(std::move(name));
+    if (name.isNull()) return -1;
+    if (shellRuns()) return GameLib::resourceSize(std::move(name));
     try {
         kvt::io::DInputStreamPtr stream = open(std::move(name));
         if (stream.isNull()) return -1;
@@ -49,7 +48,7 @@ int32_t ResourceLookup::size(kvt::lang::DStringPtr name) {
 
 kvt::microedition::lcdui::DImagePtr ResourceLookup::loadImage(kvt::lang::DStringPtr name) {
     if (name.isNull()) return nullptr;
-    if (const ImageLoader& loader = installedImageLoader()) return loader(std::move(name));
+    if (shellRuns()) return GameLib::loadImage(std::move(name));
     kvt::io::DInputStreamPtr stream = open(name.plusLiteral(u".png"));
     if (stream.isNull()) stream = open(name.plusLiteral(u".jpg"));
     if (stream.isNull()) return nullptr;
@@ -65,14 +64,6 @@ kvt::microedition::lcdui::DImagePtr ResourceLookup::loadImage(kvt::lang::DString
 
 ResourceLookup::Opener ResourceLookup::setOpener(Opener opener) {
     return std::exchange(installedOpener(), std::move(opener));
-}
-
-ResourceLookup::Sizer ResourceLookup::setSizer(Sizer sizer) {
-    return std::exchange(installedSizer(), std::move(sizer));
-}
-
-ResourceLookup::ImageLoader ResourceLookup::setImageLoader(ImageLoader loader) {
-    return std::exchange(installedImageLoader(), std::move(loader));
 }
 
 }  // namespace gamelib

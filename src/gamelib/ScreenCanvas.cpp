@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "gamelib/GameLib.h"
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
 #include "kvt/lang/CurrentTime.h"
@@ -70,8 +71,6 @@ using kvt::lang::halfDown;
 
 namespace {
 
-ScreenCanvas::Shell installedShell;
-
 // The character a digit key stands for, taken as its number ('0' is 0); any key counts.
 int32_t digitOf(int32_t keyCode) {
     return static_cast<int32_t>(static_cast<uint32_t>(keyCode) - uint32_t{'0'});
@@ -82,10 +81,6 @@ int32_t digitOf(int32_t keyCode) {
 ImageFontPtr currentImageFont() { return ScreenCanvas::fonts->get(ScreenCanvas::currentFont); }
 
 }  // namespace
-
-ScreenCanvas::Shell ScreenCanvas::installShell(Shell shell) {
-    return std::exchange(installedShell, std::move(shell));
-}
 
 ScreenCanvas::ScreenCanvas() {
     screenWidth = getWidth();
@@ -101,18 +96,12 @@ void ScreenCanvas::sizeChanged(int32_t width, int32_t height) {
     screenGraphics = getGraphics();
     screenWidth = getWidth();
     screenHeight = getHeight();
-    if (installedShell.resolutionSupported != nullptr) {
-        *installedShell.resolutionSupported =
-            !installedShell.isResolutionSupported ||
-            installedShell.isResolutionSupported(screenWidth, screenHeight);
-    }
+    GameLib::resolutionSupported = GameLib::isResolutionSupported(screenWidth, screenHeight);
     clearKeyStates();
     clearKeyQueue();
 }
 
-void ScreenCanvas::showNotify() {
-    if (installedShell.resetFrameTimer) installedShell.resetFrameTimer();
-}
+void ScreenCanvas::showNotify() { GameLib::resetFrameTimer(); }
 
 void ScreenCanvas::pointerPressed(int32_t x, int32_t y) {
     if (pointerDown || pointerDragging) return;
@@ -178,10 +167,8 @@ void ScreenCanvas::pollKeyQueue() {
 }
 
 bool ScreenCanvas::followHiddenSequence(int32_t keyCode) {
-    if (installedShell.hiddenKeySequence == nullptr || installedShell.hiddenKeySequence->isNull()) {
-        return false;
-    }
-    kvt::lang::DintArray& table = **installedShell.hiddenKeySequence;
+    if (GameLib::hiddenKeySequence.isNull()) return false;
+    kvt::lang::DintArray& table = *GameLib::hiddenKeySequence;
     if (hiddenSequencePos >= HIDDEN_KEY_COUNT) {
         table.at(hiddenSequencePos) = digitOf(keyCode);
         ++hiddenSequencePos;
@@ -202,8 +189,7 @@ bool ScreenCanvas::followHiddenSequence(int32_t keyCode) {
 void ScreenCanvas::processKeyEvent(int32_t keyCode, bool pressed) {
     lastKeyCode = keyCode;
     if (pressed && followHiddenSequence(keyCode)) return;
-    if (installedShell.canvas == nullptr) kvt::lang::throwNullPointer();
-    switch ((*installedShell.canvas)->getGameAction(keyCode)) {
+    switch (GameLib::canvas->getGameAction(keyCode)) {
         case DCanvas::UP:
             keyUp = pressed;
             break;

@@ -8,12 +8,13 @@
 // All state is static. Key flags change only through the queue, so a key pressed and
 // released between two steps shows its press for one step and its release on the next.
 //
-// The application shell's side (the hidden level-jump table, the canvas whose key map
-// gives actions, the frame timer and the resolution check) is reached through the Shell
-// that the shell installs (GameLib; tests their own). User-interface thread only.
+// The application shell's side is read from GameLib's statics at the moment of use: the
+// hidden level-jump table (GameLib::hiddenKeySequence; null: no hidden sequence), the
+// canvas whose key map gives actions (GameLib::canvas; null: applying a key event is a
+// NullPointerException), the frame timer and the resolution check (which asks the open
+// archive). User-interface thread only.
 
 #include <cstdint>
-#include <functional>
 
 #include "gamelib/ImageFontArray.ptr.h"
 #include "gamelib/ScreenCanvas.ptr.h"
@@ -40,25 +41,6 @@ public:
     // The hidden level-jump table: HIDDEN_KEY_COUNT key codes, then two digit slots.
     static constexpr int32_t HIDDEN_KEY_COUNT = 4;
     static constexpr int32_t HIDDEN_SEQUENCE_LENGTH = 6;
-
-    // What the canvas needs of the application shell. Each pointer names the shell's own
-    // static, read at the moment of use; a null member stands for a null static or does
-    // nothing.
-    struct Shell {
-        // GameLib::hiddenKeySequence: no table, no hidden sequence.
-        kvt::lang::DintArrayPtr* hiddenKeySequence = nullptr;
-        // GameLib::canvas, whose key map turns key codes into game actions; applying a key
-        // event without it is a NullPointerException.
-        ScreenCanvasPtr* canvas = nullptr;
-        // GameLib::resolutionSupported, set when the canvas changes size.
-        bool* resolutionSupported = nullptr;
-        // GameLib::resetFrameTimer: the next update step is due a frame from now.
-        std::function<void()> resetFrameTimer;
-        // GameLib::isResolutionSupported; unset: every size is supported.
-        std::function<bool(int32_t width, int32_t height)> isResolutionSupported;
-    };
-    // Installs shell and returns the one it replaces.
-    static Shell installShell(Shell shell);
 
     struct KeyEvent {
         int32_t keyCode;

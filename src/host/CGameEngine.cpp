@@ -106,6 +106,7 @@ bool CGameEngine::InitInstance(int32_t width, int32_t height) {
 }
 
 void CGameEngine::Run(int32_t width, int32_t height) {
+    runEnd_ = RunEnd::normal;
     if (!InitInstance(width, height)) {
         Shutdown();
         return;

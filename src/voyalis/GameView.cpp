@@ -9,6 +9,8 @@
 #include "gamelib/SoundManager.h"
 #include "gamelib/StringManager.h"
 #include "gamelib/VirtualKeyboard.h"
+#include "guilib/GUIEngine.h"
+#include "guilib/GUIText.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lcdui/DGraphics.h"
@@ -54,6 +56,8 @@ void GameView::paint(DGraphicsPtr g, GameState gameState, PlayState playState) {
             keyboard->paint(g, offscreen);
             break;
         case GAME_STATE_MENU:
+            if (gamelib::GUIEngine* engine = gamelib::GUIEngine::current()) engine->paint(false);
+            break;
         case GAME_STATE_CONTROLS:
             break;
     }

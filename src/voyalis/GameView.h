@@ -27,12 +27,11 @@
 #include "guilib/GUIMessageBox.ptr.h"
 #include "guilib/GUIModalScreen.ptr.h"
 #include "guilib/GUIText.ptr.h"
+#include "guilib/GUIWidget.h"  // complete: the view holds widgets
 #include "kvt/lang/DObject.h"
 #include "kvt/lang/DString.ptr.h"
 #include "kvt/lang/DStringArray.ptr.h"
 #include "kvt/lcdui/DGraphics.ptr.h"
-// complete: the view holds widgets
-#include "guilib/GUIWidget.h"
 #include "kvt/lcdui/DImage.ptr.h"
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"
@@ -95,8 +94,9 @@ public:
     void setLinkTable(gamelib::StringManagerPtr links);
     void setVirtualKeyboard(gamelib::VirtualKeyboardPtr keyboard);
 
-    // The frame by top-level state: the menus, the play screen, the keyboard over the last
-    // play or result screen; the key set-up draws nothing.
+    // The frame by top-level state: the GUI engine's screens (when there is an engine), the
+    // play screen, the keyboard over the last play or result screen; the key set-up draws
+    // nothing.
     void paint(kvt::microedition::lcdui::DGraphicsPtr g, GameState gameState, PlayState playState);
 
     // ---- The play screen (GameView_play.cpp) ----
@@ -171,6 +171,11 @@ public:
     void setLoadingBarSteps(int32_t steps) { loadingBarSteps = steps; }
     // The mark-up of the result rows of a result phase; null for any other phase.
     kvt::lang::DStringPtr buildResultMarkup(PlayState playState);
+    // The result rows of the phase into the result text (made in the menu font when there
+    // is none yet); any other phase leaves it as it is.
+    void setResultText(PlayState playState);
+    // The text draws in the bitmap font from now on.
+    static void setTextFont(gamelib::GUITextPtr text, gamelib::ImageFontPtr font);
     // The level banner: the text of "LEVEL", a blank and tour-level ("2-3").
     kvt::lang::DStringPtr levelBanner();
     // The three badges (right, almost, wrong) from (x, y), one row height plus gap / 4
@@ -224,8 +229,8 @@ public:
     int32_t signFrame = 0;
     // The result background and sign are composed for the current result screen.
     bool resultBuilt = false;
-    // The mark-up of the current result screen's rows.
-    kvt::lang::DStringPtr resultMarkup;
+    // The result rows, in the GUI mark-up.
+    gamelib::GUITextPtr resultText;
 
     // ---- Shared with the menu screens ----
 
@@ -318,8 +323,6 @@ public:
     // Down and up walk the list's focus (with the move sound); scrolls: taps page and the
     // page events scroll by H/4.
     void addFocusWalk(gamelib::GUIWidgetPtr list, bool scrolls);
-    // The text gets a GUI font over the bitmap font.
-    void setTextFont(gamelib::GUITextPtr text, gamelib::ImageFontPtr font);
 
     // The main menu with every screen its items open, built anew; the previous one retires.
     // The caller stores it.

@@ -1,5 +1,6 @@
 // The progress diagram: the player's rating per stage against three reference curves.
 
+#include <cstdint>
 #include <vector>
 
 #include "gamelib/ScreenCanvas.h"
@@ -163,7 +164,7 @@ void GameView::drawCurve(DGraphicsPtr g, const std::vector<int32_t>& values, int
     int32_t previous = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const int32_t v = values[i] - 20 < 0 ? 0 : values[i] - 20;
-        const int32_t yi = y - (v * sy) / 10;
+        const int32_t yi = static_cast<int32_t>(y - (int64_t{v} * sy) / 10);
         if (i > 0) {
             g->drawLine(x, previous, x + sx, yi);
             g->drawLine(x - 1, previous, x - 1 + sx, yi);

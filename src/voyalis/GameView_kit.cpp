@@ -15,7 +15,6 @@
 #include "gamelib/ScreenCanvas.h"
 #include "guilib/GUIAction.h"
 #include "guilib/GUIEngine.h"
-#include "guilib/GUIFont.h"
 #include "guilib/GUIMessageBox.h"
 #include "guilib/GUIModalScreen.h"
 #include "guilib/GUIText.h"
@@ -108,8 +107,12 @@ bool onStack(const GUIWidgetPtr& screen) {
 void GameView::loadShelvesImage() { shelvesImage = loadNeededImage(u"img/shelves"); }
 
 void GameView::loadMenuImages() {
-    for (const char16_t* name : kMenuImages) loadNeededImage(DStringPtr(name));
-    loadShelvesImage();
+    for (const char16_t* name : kMenuImages) {
+        kvt::microedition::lcdui::DImagePtr image = loadNeededImage(DStringPtr(name));
+        const std::u16string_view loaded(name);
+        if (loaded == u"img/shelves") shelvesImage = image;
+        if (loaded == u"img/back_menu" && menuBackground.isNull()) menuBackground = image;
+    }
     menuAtlas = loadAtlas(u"img/Menu");
     toursAtlas = loadAtlas(u"img/Tours");
     markerAtlas = loadAtlas(u"img/Flajek");
@@ -139,10 +142,6 @@ GUIWidgetPtr GameView::addMenuPiece(GUIWidgetPtr parent, int32_t layer, int32_t 
     piece->addSkin(GUI_PART_BACKGROUND, menuAtlas, animation, true, 0, 0);
     parent->addChild(piece);
     return piece;
-}
-
-void GameView::setTextFont(GUITextPtr text, ImageFontPtr font) {
-    text->setFont(dnew<GUIFont>(std::move(font)));
 }
 
 GUIWidgetPtr GameView::createModalScreen(DStringPtr leftId, DStringPtr rightId,

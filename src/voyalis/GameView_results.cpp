@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "gamelib/GameLib.h"
+#include "gamelib/ImageFont.h"
+#include "gamelib/ImageFontArray.h"
 #include "gamelib/ImageManager.h"
 #include "gamelib/ResourceLookup.h"
 #include "gamelib/ScreenCanvas.h"
+#include "guilib/GUIFont.h"
+#include "guilib/GUIText.h"
 #include "kvt/lang/CurrentTime.h"
 #include "kvt/lang/DInteger.h"
 #include "kvt/lang/DString.h"
@@ -143,7 +147,7 @@ void GameView::composeResultBackground(PlayState playState) {
                  DGraphics::TRANS_NONE);
     signAtlas = dnew<ImageManager>();
     signAtlas->load(playState == PLAY_GAME_OVER ? u"img/SignOver" : u"img/SignComplete");
-    resultMarkup = buildResultMarkup(playState);
+    setResultText(playState);
     resultBuilt = true;
 }
 
@@ -182,7 +186,24 @@ void GameView::paintResult(DGraphicsPtr g, PlayState playState) {
     drawBadges(g, x - p, y + (f0 + f0 / 4) * 4, f0 / 4, f0);
 }
 
-void GameView::paintResultRows(DGraphicsPtr, int32_t, int32_t, int32_t, int32_t) {}
+void GameView::setResultText(PlayState playState) {
+    const DStringPtr markup = buildResultMarkup(playState);
+    if (markup.isNull()) return;
+    if (resultText.isNull()) {
+        resultText = dnew<gamelib::GUIText>();
+        setTextFont(resultText, ScreenCanvas::fonts->get(ScreenCanvas::FONT_MENU));
+    }
+    resultText->setText(markup);
+}
+
+void GameView::setTextFont(gamelib::GUITextPtr target, gamelib::ImageFontPtr font) {
+    target->setFont(dnew<gamelib::GUIFont>(std::move(font)));
+}
+
+void GameView::paintResultRows(DGraphicsPtr g, int32_t x, int32_t y, int32_t width,
+                               int32_t height) {
+    if (!resultText.isNull()) resultText->paint(g, x, y, width, height);
+}
 
 void GameView::drawBadges(DGraphicsPtr g, int32_t x, int32_t y, int32_t gap, int32_t rowHeight) {
     if (badgeAtlas.isNull()) {

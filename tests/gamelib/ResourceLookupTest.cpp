@@ -64,4 +64,20 @@ TEST(ResourceLookupTest, LoadImagePassesOnTheOpenersException) {
     ResourceLookup::setOpener(std::move(previous));
 }
 
+// With neither the shell nor a test's opener, every lookup says so once and finds nothing,
+// rather than passing for a game whose data is missing.
+TEST(ResourceLookupTest, WithoutAnyLookupEachAskLogsAndFindsNothing) {
+    auto previous = ResourceLookup::setOpener(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ResourceLookup::open(DStringPtr(u"lang.dat")).isNull());
+    EXPECT_EQ(ResourceLookup::size(DStringPtr(u"lang.dat")), -1);
+    EXPECT_TRUE(ResourceLookup::loadImage(DStringPtr(u"img/a")).isNull());
+    const std::string log = testing::internal::GetCapturedStderr();
+    ResourceLookup::setOpener(std::move(previous));
+    EXPECT_NE(log.find("RESOURCES: no resource lookup installed: lang.dat\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("RESOURCES: no resource lookup installed: img/a.png\n"), std::string::npos)
+        << log;
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/GameLib.h"
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
 #include "gamelib/ScreenCanvas.h"
+#include "kvt/io/D7zipInputStream.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DintArray.h"
@@ -17,6 +19,7 @@
 #include "platform/TestPngEncoder.h"
 #include "support/ManualClock.h"
 #include "support/MemoryResources.h"
+#include "support/ProgramScratch.h"
 #include "support/ScreenModel.h"
 #include "support/TestHelpers.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 using lcduitest::pngOf;
 
+using gamelib::GameLib;
 using gamelib::ScreenCanvas;
 using gamelib::ScreenCanvasPtr;
 using kvt::lang::DintArray;
@@ -69,27 +73,17 @@ std::vector<std::string> flagsSet() {
     return set;
 }
 
-// The canvas over a 40 x 30 display, with a shell of the test's own: the hidden sequence
-// A B C D, the canvas itself for the key map, and counters for what the canvas asks.
+// The canvas over a 40 x 30 display, with the shell's statics set as a running shell sets
+// them: the hidden sequence A B C D and the canvas itself for the key map.
 class ScreenCanvasTest : public screenmodel::ScreenModelTest {
 protected:
     void SetUp() override {
         makeDisplay(40, 30);
         canvas = dnew<ScreenCanvas>();
-        shellCanvas = canvas;
-        sequence = dnew<DintArray>(ScreenCanvas::HIDDEN_SEQUENCE_LENGTH);
+        GameLib::canvas = canvas;
+        GameLib::hiddenKeySequence = dnew<DintArray>(ScreenCanvas::HIDDEN_SEQUENCE_LENGTH);
         const int32_t keys[] = {kKeyA, kKeyB, kKeyC, kKeyD};
-        for (int32_t i = 0; i < 4; ++i) sequence->at(i) = keys[i];
-        ScreenCanvas::Shell shell;
-        shell.hiddenKeySequence = &sequence;
-        shell.canvas = &shellCanvas;
-        shell.resolutionSupported = &resolutionSupported;
-        shell.resetFrameTimer = [this] { ++frameTimerResets; };
-        shell.isResolutionSupported = [this](int32_t width, int32_t height) {
-            askedSizes.push_back(std::to_string(width) + "x" + std::to_string(height));
-            return false;
-        };
-        replacedShell_ = ScreenCanvas::installShell(shell);
+        for (int32_t i = 0; i < 4; ++i) GameLib::hiddenKeySequence->at(i) = keys[i];
         ScreenCanvas::clearKeyStates();
         ScreenCanvas::lastKeyCode = 0;
         ScreenCanvas::pointerX = ScreenCanvas::pointerY = 0;
@@ -100,13 +94,13 @@ protected:
     }
 
     void TearDown() override {
-        ScreenCanvas::installShell(replacedShell_);
+        kvt::io::D7zipInputStream::closeArchive();
         ScreenCanvas::screenGraphics = nullptr;
         ScreenCanvas::fonts = nullptr;
         ScreenCanvas::clearKeyQueue();
-        shellCanvas = nullptr;
+        GameLib::canvas = nullptr;
+        GameLib::hiddenKeySequence = nullptr;
         canvas = nullptr;
-        sequence = nullptr;
         ScreenModelTest::TearDown();
     }
 
@@ -118,15 +112,19 @@ protected:
         ScreenCanvas::pollKeyQueue();
     }
 
+    // Opens an archive packed now, holding only the entry of that name.
+    void openArchiveWith(const std::string& entry) {
+        scratch::writeFile(scratch_.path() / "data" / entry, {'1'});
+        ASSERT_TRUE(
+            scratch::packData(scratch_.path() / "data", scratch_.path() / "game.dat", entry));
+        kvt::io::D7zipInputStream::openArchive(
+            dnew<DString>(std::u16string_view(scratch_.name("game.dat"))), u"");
+    }
+
     ScreenCanvasPtr canvas;
-    ScreenCanvasPtr shellCanvas;
-    DintArrayPtr sequence;
-    bool resolutionSupported = true;
-    int frameTimerResets = 0;
-    std::vector<std::string> askedSizes;
 
 private:
-    ScreenCanvas::Shell replacedShell_;
+    scratch::ProgramScratch scratch_;
 };
 
 TEST_F(ScreenCanvasTest, TakesTheScreenFromTheCanvas) {
@@ -138,8 +136,11 @@ TEST_F(ScreenCanvasTest, TakesTheScreenFromTheCanvas) {
     EXPECT_EQ(ScreenCanvas::keyQueueRead, -1);
     EXPECT_EQ(ScreenCanvas::keyQueueWrite, -1);
 
+    testing_support::ManualClock clock(5000);
+    GameLib::lastTick = 0;
     display->setCurrent(canvas);
-    EXPECT_EQ(frameTimerResets, 1) << "being shown restarts the frame timing";
+    EXPECT_EQ(GameLib::lastTick, 5000) << "being shown restarts the frame timing";
+    GameLib::lastTick = 0;
 }
 
 TEST_F(ScreenCanvasTest, APressAndReleaseBeforeAStepShowOneStepEach) {
@@ -232,7 +233,7 @@ TEST_F(ScreenCanvasTest, TheKeyMapInForceGivesTheActions) {
     ScreenCanvas::pollKeyQueue();
     EXPECT_TRUE(ScreenCanvas::keyFire);
 
-    shellCanvas = nullptr;
+    GameLib::canvas = nullptr;
     canvas->keyPressed('5');
     EXPECT_EQ(thrownCode([] { ScreenCanvas::pollKeyQueue(); }), ExceptionCode::NullPointerException)
         << "no canvas to ask";
@@ -343,28 +344,35 @@ TEST_F(ScreenCanvasTest, TheHiddenSequenceResetsOnAWrongKey) {
     EXPECT_TRUE(ScreenCanvas::hiddenLevelRequested);
     EXPECT_EQ(ScreenCanvas::hiddenLevelNumber, 7);
 
-    sequence = nullptr;
+    GameLib::hiddenKeySequence = nullptr;
     ScreenCanvas::hiddenSequencePos = 0;
     tap(kKeyA);
     EXPECT_EQ(ScreenCanvas::hiddenSequencePos, 0) << "no table, no sequence";
 }
 
 TEST_F(ScreenCanvasTest, ANewSizeRenewsTheScreenAndEmptiesTheQueue) {
+    openArchiveWith("80x60.dat");
+    GameLib::resolutionSupported = true;
     kvt::microedition::lcdui::DGraphicsPtr before = ScreenCanvas::screenGraphics;
     canvas->sizeChanged(40, 30);
     EXPECT_EQ(ScreenCanvas::screenGraphics, before) << "the same size changes nothing";
-    EXPECT_TRUE(askedSizes.empty());
+    EXPECT_TRUE(GameLib::resolutionSupported) << "the same size asks nothing";
 
     canvas->keyPressed('5');
     canvas->pointerPressed(1, 1);
     canvas->sizeChanged(80, 60);
     EXPECT_NE(ScreenCanvas::screenGraphics, before);
     EXPECT_EQ(ScreenCanvas::screenWidth, 40) << "the canvas's own size, not the event's";
-    EXPECT_EQ(askedSizes, std::vector<std::string>{"40x30"});
-    EXPECT_FALSE(resolutionSupported);
+    EXPECT_FALSE(GameLib::resolutionSupported)
+        << "the archive has no 40x30.dat: the canvas's own size is asked for";
     EXPECT_FALSE(ScreenCanvas::pointerDown);
     EXPECT_FALSE(ScreenCanvas::anyKeyPressed);
     EXPECT_EQ(ScreenCanvas::keyQueueRead, -1);
+
+    kvt::io::D7zipInputStream::closeArchive();
+    openArchiveWith("40x30.dat");
+    canvas->sizeChanged(81, 61);
+    EXPECT_TRUE(GameLib::resolutionSupported) << "an archive with 40x30.dat supports the size";
 }
 
 // The menu font: two rows high, glyphs 'a' to 'd' one pixel wide in their own colours;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/GameLib.h"
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
 #include "gamelib/ScreenCanvas.h"
@@ -309,16 +310,14 @@ protected:
     void SetUp() override {
         makeDisplay(kScreenWidth, kScreenHeight);
         canvas = dnew<ScreenCanvas>();
-        ScreenCanvas::Shell shell;
-        shell.canvas = &canvas;
-        replacedShell_ = ScreenCanvas::installShell(shell);
+        gamelib::GameLib::canvas = canvas;
         ScreenCanvas::clearKeyStates();
         ScreenCanvas::lastKeyCode = 0;
         keyboard = dnew<VirtualKeyboard>();
         keyboard->init(nullptr);
     }
     void TearDown() override {
-        ScreenCanvas::installShell(replacedShell_);
+        gamelib::GameLib::canvas = nullptr;
         ScreenCanvas::clearKeyQueue();
         ScreenCanvas::clearKeyStates();
         ScreenCanvas::screenGraphics = nullptr;
@@ -341,9 +340,6 @@ protected:
     testing_support::ManualClock clock{kStart};
     ScreenCanvasPtr canvas;
     VirtualKeyboardPtr keyboard;
-
-private:
-    ScreenCanvas::Shell replacedShell_;
 };
 
 TEST_F(VirtualKeyboardOnCanvasTest, HostKeysTypeMoveDeleteAndFinish) {

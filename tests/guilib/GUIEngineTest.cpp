@@ -6,6 +6,7 @@
 #include "guilib/GuiFixture.h"
 #include "kvt/lang/DInteger.h"
 #include "kvt/util/DVector.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -146,6 +147,32 @@ TEST_F(GUIEngineTest, PollActionTakesTheQueueOldestFirst) {
     EXPECT_EQ(engine->pollAction(), b);
     EXPECT_EQ(engine->pollAction(), nullptr);
     engine->processAction(nullptr);  // ignored
+}
+
+TEST_F(GUIEngineTest, UpdateRunsTheKeyTickOfTheFocusedWidgetsAndConsumesTheKeyPress) {
+    testing_support::ManualClock clock(1000);
+    auto top = recorder(0, 0, kWidth, kHeight);
+    auto child = recorder(0, 0, 10, 10, top);
+    child->tabIndex = 0;
+    engine->pushScreen(top);
+    top->focusFirst();
+    ASSERT_TRUE(child->hasFlags(GUI_STATE_FOCUSED));
+    child->events.clear();
+    top->events.clear();
+    ScreenCanvas::keyDown = true;
+    ScreenCanvas::anyKeyPressed = true;
+    ScreenCanvas::lastKeyCode = 57;
+    clock.advance(201);
+    engine->update();
+    EXPECT_EQ(child->codes(false), (std::vector<int32_t>{GUI_EVENT_DOWN, GUI_EVENT_CHAR}));
+    EXPECT_EQ(child->last(GUI_EVENT_CHAR)->data, std::vector<int32_t>{57});
+    EXPECT_FALSE(ScreenCanvas::anyKeyPressed);
+    engine->update();
+    EXPECT_EQ(child->count(GUI_EVENT_DOWN), 1) << "held: again only after the repeat interval";
+    clock.advance(201);
+    engine->update();
+    EXPECT_EQ(child->count(GUI_EVENT_DOWN), 2);
+    EXPECT_EQ(child->count(GUI_EVENT_CHAR), 1) << "one character per press";
 }
 
 TEST_F(GUIEngineTest, ARunningAnimationAsksTheHostForOneMoreFrame) {

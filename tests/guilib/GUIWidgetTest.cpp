@@ -17,6 +17,7 @@ namespace {
 using namespace gamelib;
 using guitest::RecordingWidgetPtr;
 using kvt::lang::dnew;
+using lcduitest::Picture;
 using testsupport::thrownCode;
 namespace Code = kvt::lang::ExceptionCode;
 
@@ -178,6 +179,31 @@ TEST_F(GUIWidgetTest, ContentBoundsCoverTheVisibleChildrenAndTheMargins) {
     w->marginBottom = 4;
     w->computeContentBounds();
     EXPECT_EQ(w->getContentBounds(), GUIRect(-1, -2, 64, 66));
+}
+
+TEST_F(GUIWidgetTest, ATextMakesTheContentTallerAndIsPaintedInTheClientArea) {
+    engine->setDefaultFont(dnew<GUIFont>(kvt::microedition::lcdui::DFont::getDefaultFont(), -1));
+    auto w = widget(10, 10, 100, 50);
+    w->setClientRect(5, 5, 60, 40, false);
+    w->setText(u"word word word word word word word word");
+    w->computeContentBounds();
+    int32_t textHeight = w->getGUIText()->getHeight(60);
+    EXPECT_GT(textHeight, 40) << "the words wrap over the client width";
+    EXPECT_EQ(w->getContentBounds(), GUIRect(0, 0, 0, textHeight));
+    w->resolveSkins(false);
+    w->paint(canvas.graphics, 0, 0, kWidth, kHeight);
+    Picture drawn = canvas.picture();
+    bool inside = false;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            if (drawn[y][x] == '.') continue;
+            EXPECT_TRUE(x >= 15 && x < 75 && y >= 15 && y < 55) << x << "," << y;
+            inside = true;
+        }
+    }
+    EXPECT_TRUE(inside) << "the text was drawn";
+    w->setTextId(nullptr);
+    EXPECT_EQ(w->getGUIText(), nullptr);
 }
 
 TEST_F(GUIWidgetTest, AKeyBroadcastToAnUnfocusedScreenReachesNoChild) {

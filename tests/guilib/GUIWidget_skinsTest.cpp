@@ -10,6 +10,7 @@
 #include "guilib/GUIWidgetAnimation.h"
 #include "guilib/GuiFixture.h"
 #include "support/MemoryResources.h"
+#include "support/TestHelpers.h"
 
 namespace {
 
@@ -203,6 +204,24 @@ TEST_F(GUIWidgetSkinsTest, ATileOfNoSizeDrawsNothing) {
     Picture before = canvas.picture();
     animation->paintTiled(canvas.graphics, 0, 0, 40, 20, false);
     EXPECT_EQ(canvas.picture(), before);
+}
+
+TEST_F(GUIWidgetSkinsTest, TheTopEdgeRunsFromTheCornersBoxToTheClientsRightEdge) {
+    auto w = widget(10, 10, 20, 10);
+    w->addSkin(GUI_PART_TOP_LEFT, atlas, 0, false, 0, 0);  // box (0, 0, 4, 2)
+    w->addSkin(GUI_PART_TOP, atlas, 2, false, 0, 0);       // a 3 x 2 tile, "cba" on top
+    w->resolveSkins(false);
+    w->paint(canvas.graphics, 0, 0, kWidth, kHeight);
+    EXPECT_EQ(inkBox(canvas.picture()), "10,10 - 29,11");
+    EXPECT_EQ(canvas.picture()[10][14], 'c') << "the edge (mirrored abc) starts after the corner";
+    EXPECT_EQ(canvas.picture()[10][30], '.') << "and is cut at the client's right edge";
+
+    auto image = widget(10, 40, 20, 10);
+    image->addImageSkin(GUI_PART_TOP_LEFT, lcduitest::imageOf({"ab"}), 0, 0);
+    image->resolveSkins(false);
+    EXPECT_NE(
+        testsupport::thrownCode([&] { image->paint(canvas.graphics, 0, 0, kWidth, kHeight); }), 0u)
+        << "a border part must be an atlas animation";
 }
 
 TEST_F(GUIWidgetSkinsTest, SizesAndFrameAreas) {

@@ -146,6 +146,11 @@ TEST_F(MundoroBinaryTest, AFailedStartEndsSoonWithItsExitStatusAndLeavesNoLock) 
              display,
          "", kExitNoWindow, std::chrono::seconds(0), std::chrono::seconds(2),
          "WINDOW: cannot show a window on DISPLAY="},
+        {"a Wayland display that is not there", std::nullopt,
+         "-u MUNDORO_HEADLESS -u SDL_VIDEODRIVER -u DISPLAY SDL_AUDIODRIVER=dummy "
+         "WAYLAND_DISPLAY=mundoro-no-such-display",
+         "", kExitNoWindow, std::chrono::seconds(0), std::chrono::seconds(2),
+         "WINDOW: cannot show a window on WAYLAND_DISPLAY=mundoro-no-such-display"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -169,7 +174,9 @@ TEST_F(MundoroBinaryTest, AFailedStartEndsSoonWithItsExitStatusAndLeavesNoLock) 
         EXPECT_GE(took, c.atLeast);
         EXPECT_LT(took, c.atMost) << "it ran on";
         EXPECT_THAT(errors, Not(HasSubstr("MESSAGEBOX")));
-        if (c.line != nullptr) EXPECT_THAT(errors, HasSubstr(c.line));
+        if (c.line != nullptr) {
+            EXPECT_THAT(errors, HasSubstr(c.line));
+        }
         std::unique_ptr<platform::InstanceLock> lock;
         EXPECT_EQ(platform::InstanceLock::acquire(data.path() + "/mundoro.lock", &lock),
                   platform::InstanceLock::Result::acquired)

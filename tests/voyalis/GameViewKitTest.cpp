@@ -16,6 +16,7 @@
 #include "guilib/GUIModalScreen.h"
 #include "guilib/GUIWidgetAnimation.h"
 #include "kvt/lang/DExceptionBase.h"
+#include "kvt/lcdui/DImage.h"
 #include "voyalis/MenuFixture.h"
 #include "voyalis/ScreenDataError.h"
 
@@ -51,6 +52,24 @@ protected:
         return it == types.end() ? -1 : static_cast<int32_t>(it - types.begin());
     }
 };
+
+TEST_F(GameViewKitTest, MenuImagesLoadAtBothSizes) {
+    for (const ScreenSize& size : kScreenSizes) {
+        SCOPED_TRACE(size.width);
+        start(size.width, size.height);
+        EXPECT_NE(view->menuAtlas, nullptr);
+        EXPECT_NE(view->toursAtlas, nullptr);
+        EXPECT_NE(view->markerAtlas, nullptr);
+        EXPECT_NE(view->secondMarkerAtlas, nullptr);
+        ASSERT_NE(view->shelvesImage, nullptr);
+        EXPECT_EQ(view->shelvesImage->getWidth(), 2 * size.width)
+            << "the shelves are two screens wide";
+        ASSERT_NE(view->menuBackground, nullptr);
+        EXPECT_EQ(view->menuBackground->getWidth(), size.width);
+        EXPECT_EQ(view->mapSize, 0) << "the play screen lays out again";
+        TearDown();
+    }
+}
 
 TEST_F(GameViewKitTest, ModalFrameHasBarsCornersAndSoftKeys) {
     start(240, 320);

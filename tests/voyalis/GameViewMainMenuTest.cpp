@@ -82,7 +82,7 @@ TEST_F(GameViewMainMenuTest, RowsByLanguagesContinueAndVendorRule) {
                      std::to_string(c.canContinue) + ", vendor hidden " +
                      std::to_string(c.vendorHidden));
         start(240, 320, c.languages, c.vendorHidden);
-        view->showMainMenu(c.canContinue);
+        showMainMenu(c.canContinue);
         settle(2);
         ASSERT_EQ(items().size(), static_cast<size_t>(kItems));
         EXPECT_EQ(shownRows(), c.rows);
@@ -144,6 +144,19 @@ TEST_F(GameViewMainMenuTest, LanguageItemShowsAndStepsTheLanguage) {
     EXPECT_EQ(commands, (std::vector<int32_t>{ACTION_LANGUAGE_PREV, ACTION_LANGUAGE_NEXT,
                                               ACTION_LANGUAGE_NEXT, ACTION_LANGUAGE_PREV,
                                               ACTION_LANGUAGE_NEXT}));
+}
+
+TEST_F(GameViewMainMenuTest, LanguageItemWithoutALanguageKeepsItsText) {
+    start(240, 320);
+    view->setContinueVisible(false);  // no main menu yet: nothing to change
+    engine->languageIndex = -1;
+    view->showMainMenu(false);
+    settle(2);
+    GUIWidgetPtr language = view->mainMenu->findById(GameView::ID_LANGUAGE_ITEM, true);
+    EXPECT_EQ(shownText(language), "LANG") << "no language chosen yet";
+    engine->languageIndex = 5;
+    view->updateLanguageItem(language);
+    EXPECT_EQ(shownText(language), "LANG") << "an index past the lists";
 }
 
 TEST_F(GameViewMainMenuTest, HidingContinueMovesTheRowsUp) {

@@ -10,6 +10,11 @@
 #include "gamelib/AnimationArray.h"
 #include "gamelib/ImageManager.h"
 #include "gamelib/ScreenCanvas.h"
+#include "gamelib/VirtualKeyboard.h"
+#include "guilib/GUIEngine.h"
+#include "guilib/GUIText.h"
+#include "guilib/GUIWidget.h"
+#include "guilib/GUIWidgetAnimation.h"
 #include "kvt/lang/DString.h"
 #include "voyalis/GameView.h"
 #include "voyalis/GameViewFixture.h"
@@ -199,6 +204,58 @@ TEST_F(GameViewResultsTest, AResultScreenIsComposedOnceAndAgainAfterAnotherPhase
     view->paintPlay(g(), PLAY_GAME_OVER);
     EXPECT_EQ(data->opens("img/SignOver.bin"), 1);
     EXPECT_EQ(data->opens("img/znachki.bin"), 1) << "the badges load on first use";
+}
+
+TEST_F(GameViewResultsTest, TheResultRowsArePaintedFromTheirMarkUp) {
+    start(240, 320);
+    view->buildGameScreen();
+    logic->levelPoints = 70;
+    logic->rightCount = 6;
+    view->paintPlay(g(), PLAY_LEVEL_PASSED);
+    ASSERT_FALSE(view->resultText.isNull());
+    EXPECT_EQ(view->resultText->getMarkup()->toUtf8(),
+              view->buildResultMarkup(PLAY_LEVEL_PASSED)->toUtf8());
+    const std::vector<uint16_t> withRows = frame();
+    view->resultText->setText(u"");
+    view->paintPlay(g(), PLAY_LEVEL_PASSED);
+    EXPECT_TRUE(frame() != withRows) << "the rows are drawn";
+
+    view->setResultText(PLAY_ANSWERING);
+    EXPECT_EQ(view->resultText->getMarkup()->toUtf8(), "") << "another phase changes nothing";
+}
+
+TEST_F(GameViewResultsTest, ThePaintGoesByTheGameState) {
+    start(240, 320);
+    view->buildGameScreen();
+    const std::vector<uint16_t> blank = frame();
+    view->paint(g(), GAME_STATE_MENU, PLAY_ANSWERING);
+    EXPECT_TRUE(frame() == blank) << "no engine, no screens";
+    view->paint(g(), GAME_STATE_CONTROLS, PLAY_ANSWERING);
+    EXPECT_TRUE(frame() == blank) << "the key set-up draws nothing";
+
+    // The question panel is animated: both paints start from the same frame of it.
+    const int32_t panelFrame = view->questionPanelFrame;
+    view->paint(g(), GAME_STATE_PLAY, PLAY_ANSWERING);
+    const std::vector<uint16_t> play = frame();
+    EXPECT_TRUE(play != blank);
+    view->questionPanelFrame = panelFrame;
+    view->paintPlay(g(), PLAY_ANSWERING);
+    EXPECT_TRUE(frame() == play) << "the play screen";
+
+    view->setVirtualKeyboard(dnew<gamelib::VirtualKeyboard>());
+    view->keyboard->init(nullptr);
+    view->paint(g(), GAME_STATE_NAME_ENTRY, PLAY_FINAL_DIAGRAM);
+    EXPECT_TRUE(frame() != play) << "the keyboard over the last screen";
+
+    gamelib::GUIEnginePtr engine = gamelib::GUIEngine::getInstance();
+    auto screen = dnew<gamelib::GUIWidget>(-1);
+    screen->setBounds(0, 0, 240, 320);
+    screen->addColorSkin(gamelib::GUI_PART_FILL, 0x112233, -1, 0, 0);
+    engine->pushScreen(screen);
+    view->paint(g(), GAME_STATE_MENU, PLAY_ANSWERING);
+    EXPECT_EQ(pixel(120, 160), rgb565(0x112233)) << "the engine's screens";
+    screen = nullptr;
+    engine->shutdown();
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/GameLib.h"
 #include "gamelib/ImageFontArray.h"
-#include "gamelib/ResourceLookup.h"
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/StringManager.h"
 #include "guilib/GUIAction.h"
@@ -60,11 +59,12 @@ protected:
     // With vendorHidden, an application whose archive holds "/greedy_vendors".
     void start(int32_t width, int32_t height, int32_t languages = 5, bool vendorHidden = false) {
         if (vendorHidden) {
-            // The application installs its archive lookup; the data below serves instead.
+            // An application whose archive holds "/greedy_vendors". While it is the running
+            // one the lookup is its archive's, so it runs only while a menu is built
+            // (showMainMenu); the data below serves everything else.
             app = kvt::lang::dnew<gamelib::GameLib>();
-            gamelib::ResourceLookup::setSizer({});
-            gamelib::ResourceLookup::setImageLoader({});
             app->vendorLinksHidden = true;
+            gamelib::GameLib::instance = nullptr;
         }
         data = std::make_unique<CommittedGameData>(width, height);
         screen = std::make_unique<lcduitest::Canvas>(width, height);
@@ -126,6 +126,13 @@ protected:
         gamelib::GameLib::texts->load(
             kvt::lang::DStringPtr(u"res_").plus(code).plusLiteral(u".dat"), true, true);
         engine->languageIndex = i;
+    }
+
+    // The main menu shown, built while the test's application (if any) runs.
+    void showMainMenu(bool canContinue) {
+        gamelib::GameLib::instance = app;
+        view->showMainMenu(canContinue);
+        gamelib::GameLib::instance = nullptr;
     }
 
     // ---- the controller's frame ----

@@ -525,32 +525,19 @@ def check_fonts(root, res, texts, faults):
 # ------------------------------------------------------------------ text fit
 
 def font_metrics(root, res, name):
-    """({character: width}, blank advance, spacing, height) of a bitmap font, or None."""
-    widths, blank, spacing, height = {}, 0, 0, 0
-    for i in range(11):
-        _, pic = find_image(root, res, "%s_%d" % (name, i))
-        data = os.path.join(root, res, "%s_%d" % (name, i))
-        if pic is None or not os.path.exists(data):
-            break
-        try:
-            chars, ws, sp = read_font_page(data)
-        except (ValueError, struct.error, UnicodeDecodeError):
-            return None
-        if sp:
-            spacing = sp
-        if i == 0 and chars:
-            blank = ws[0]
-        height = max(height, Image.open(pic).size[1])
-        for ch, w in zip(chars, ws):
-            widths.setdefault(ch, w)
-    if not widths:
+    """(advance of each character, line height) of a bitmap font, or None."""
+    try:
+        advances = font_advances(root, res, name)
+    except (OSError, ValueError, struct.error, UnicodeDecodeError):
         return None
-    return widths, blank, spacing, height
+    _, pic = find_image(root, res, "%s_0" % name)
+    if not advances or pic is None:
+        return None
+    return advances, Image.open(pic).size[1]
 
 
 def text_width(metrics, text):
-    widths, blank, spacing, _ = metrics
-    return sum(blank if ch == " " else widths.get(ch, 0) + spacing for ch in text)
+    return sum(metrics[0].get(ch, 0) for ch in text)
 
 
 def wrapped_lines(metrics, line, width):
@@ -600,14 +587,64 @@ def check_text_fit(root, res, tables, faults):
             theme = pairs.get(cat + "_THEME", "")
             name = pairs.get("MAP_" + m, "")
             lines = sum(wrapped_lines(metrics, part, plate_w) for part in (theme, name))
-            if lines * metrics[3] > plate_h:
+            if lines * metrics[1] > plate_h:
                 faults.add(where, "%s: the level %d hint %r / %r takes %d lines, the plate "
-                           "holds %d" % (res, n, theme, name, lines, plate_h // metrics[3]))
+                           "holds %d" % (res, n, theme, name, lines, plate_h // metrics[1]))
         if menu_white is not None:
             for word in plain_words(pairs.get("HELP_STR", "")):
                 if text_width(menu_white, word) > help_w:
                     faults.add(where, "%s: the help's word %r is wider than its box (%d)"
                                % (res, word, help_w))
+
+
+def font_advances(root, res, name):
+    """(advance of each character, advance of a character without a glyph) of a bitmap
+    font as the game measures it: the first page holding a character gives its width, the
+    blank takes glyph 0 of page 0, and every glyph and blank adds the font's spacing."""
+    widths, spacing = {}, 0
+    for i in range(11):
+        data = os.path.join(root, res, "%s_%d" % (name, i))
+        if find_image(root, res, "%s_%d" % (name, i))[1] is None or not os.path.exists(data):
+            break
+        chars, page_widths, page_spacing = read_font_page(data)
+        if page_spacing:
+            spacing = page_spacing
+        if i == 0 and page_widths:
+            widths[" "] = page_widths[0]
+        for ch, w in zip(chars, page_widths):
+            if ch != " ":
+                widths.setdefault(ch, w)
+    return {ch: w + spacing for ch, w in widths.items()}
+
+
+def check_question_fit(root, res, faults):
+    """Every question text's longest word fits the question box (named rectangle 0 of the
+    question panel, img/Game animation 35) in the game font: the play screen breaks lines
+    only at blanks and cuts a wider word to the box."""
+    try:
+        _, animations = read_atlas(os.path.join(root, res, "img", "Game.bin"))
+        advances = font_advances(root, res, "game")
+    except (OSError, ValueError, struct.error, UnicodeDecodeError):
+        return  # the atlas and font checks name what is wrong
+    rects = animations[35][1] if len(animations) > 35 else None
+    first = rects[0] if rects else None
+    boxes = [r for r in first if r[0] == 0] if isinstance(first, list) else []
+    if not boxes:
+        return
+    box = boxes[0][3]
+    for code in LANGS_REQUIRED:
+        path = os.path.join(root, "quiz_texts_%s.dat" % code)
+        if not os.path.exists(path):
+            continue
+        texts = read_utf_table(path)[0]
+        for key, text in texts.items():
+            if not key.isdigit():
+                continue
+            for word in text.split(" "):
+                width = sum(advances.get(ch, 0) for ch in word)
+                if width > box:
+                    faults.add(path, "%s: question %s: %r is %d pixels wide, the question box "
+                               "%d" % (res, key, word, width, box))
 
 
 def check_wav(path, faults):
@@ -698,6 +735,7 @@ def check(root):
         check_menu_assets(root, res, faults)
         check_fonts(root, res, texts, faults)
         check_text_fit(root, res, tables, faults)
+        check_question_fit(root, res, faults)
     check_sounds(root, faults)
     return faults.items
 

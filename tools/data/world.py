@@ -39,6 +39,14 @@ NAME_FORMS = {
     "ru": {"CD": "i18n", "CG": "i18n", "US": "short"},
 }
 
+# Names with a word wider than the question box of the smallest screen (200 pixels of the
+# game font at 240x320, tools/data/check_look.py), also within a city question's
+# parentheses: the shorter form each language uses as well.
+FITTED_NAMES = {
+    "fr": {"KN": "Saint-Kitts-et-Nevis", "PG": "Papouasie-N.-Guinée"},
+    "ru": {"CF": "ЦАР"},
+}
+
 # M.49 groups of the game's regions.
 REGIONS = {
     "europe": ["150"],
@@ -120,7 +128,7 @@ class World:
                     text = i18n[lang][code][0]
                 else:
                     text = names[code]
-                table[code] = tidy(text, lang)
+                table[code] = FITTED_NAMES.get(lang, {}).get(code, tidy(text, lang))
             self.country_names[lang] = table
         populations = sources.cldr_populations()
         self.countries = {}
