@@ -22,7 +22,7 @@ GOOD = {
     "guilib/GUIWidget.cpp": '#include "gamelib/GameLib.h"\n#include "kvt/lang/CurrentTime.h"\n',
     "voyalis/GameView.cpp": '#include "guilib/GUIWidget.h"\n#include "gamelib/GameLib.h"\n',
     "host/main.cpp": '#include "voyalis/GameView.h"\n#include "platform/Clock.h"\n'
-    "#include <filesystem>\nvoid f() { std::fprintf(stderr, \"x\"); }\n",
+    "#include <filesystem>\n",
     "platform/Log.cpp": 'void f() { std::fprintf(stderr, "x"); }\n',
     "kvt/lang/Note.cpp": '// one line on stderr\nconst char* t = "stderr";\n',
 }
@@ -46,6 +46,10 @@ LEAKS = [
      '#include "kvt/media/Source.h"\n', ["kvt/media/Source.h"]),
     ("a write to stderr above the platform", "gamelib/Say.cpp",
      '// said on stderr before\nvoid f() { std::fprintf(stderr, "x"); }\n', ["gamelib/Say.cpp:2"]),
+    ("a write to stderr in the platform beside the log", "platform/Registry.cpp",
+     'void f() { std::fprintf(stderr, "x"); }\n', ["platform/Registry.cpp:1", "platform::logLine"]),
+    ("a write to std::cerr in the host", "host/Say.cpp", "void f() { std::cerr << 1; }\n",
+     ["host/Say.cpp:1"]),
     ("a folder that is no layer", "extra/Thing.cpp", "#include <vector>\n", ["extra/"]),
 ]
 

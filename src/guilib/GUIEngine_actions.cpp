@@ -15,8 +15,8 @@ using kvt::microedition::midlet::DMIDlet;
 
 namespace {
 
-// The point after a thumb-dragging or scroll-bar action: content = the scrolled widget,
-// thumb = the target, track = the thumb's parent. Null members when missing.
+// The widgets of a scroll-bar action: content = the source (the scrolled widget), thumb =
+// the target, track = the thumb's parent. Null members when missing.
 struct ScrollBarParts {
     GUIWidgetPtr content;
     GUIWidgetPtr thumb;

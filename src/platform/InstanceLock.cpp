@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -14,8 +15,7 @@ InstanceLock::Result InstanceLock::acquire(const std::string& path,
                                            std::unique_ptr<InstanceLock>* lock) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        std::fprintf(stderr, "LOCK: [%s] cannot be opened: %s\n", path.c_str(),
-                     std::strerror(errno));
+        logLine("LOCK", "[%s] cannot be opened: %s", path.c_str(), std::strerror(errno));
         return Result::failed;
     }
     // A signal may interrupt the call; a few tries are plenty.
@@ -28,8 +28,7 @@ InstanceLock::Result InstanceLock::acquire(const std::string& path,
         int error = errno;
         close(fd);
         if (error == EWOULDBLOCK) return Result::held;
-        std::fprintf(stderr, "LOCK: [%s] cannot be locked: %s\n", path.c_str(),
-                     std::strerror(error));
+        logLine("LOCK", "[%s] cannot be locked: %s", path.c_str(), std::strerror(error));
         return Result::failed;
     }
     lock->reset(new InstanceLock(fd));

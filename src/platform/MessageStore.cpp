@@ -1,7 +1,8 @@
 #include "platform/MessageStore.h"
 
 #include <atomic>
-#include <cstdio>
+
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -12,7 +13,7 @@ class DesktopMessageStore : public MessageStore {
 public:
     bool initialize() override {
         if (!reported_.exchange(true)) {
-            std::fprintf(stderr, "MESSAGING: no message store; short messages are not received\n");
+            logLine("MESSAGING", "no message store; short messages are not received");
         }
         return false;
     }

@@ -59,8 +59,8 @@ constexpr const char* kSchema =
     "PRAGMA user_version = 1;";
 
 void logFailure(sqlite3* db, const char* what) {
-    std::fprintf(stderr, "REGISTRY: [%s] %s\n", what,
-                 db != nullptr ? sqlite3_errmsg(db) : "cannot allocate a connection");
+    logLine("REGISTRY", "[%s] %s", what,
+            db != nullptr ? sqlite3_errmsg(db) : "cannot allocate a connection");
 }
 
 // ---- text --------------------------------------------------------------------
@@ -199,14 +199,13 @@ private:
 bool prepareDatabaseFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        std::fprintf(stderr, "REGISTRY: [%s] cannot open: %s\n", path.c_str(),
-                     std::strerror(errno));
+        logLine("REGISTRY", "[%s] cannot open: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     struct stat info {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok && (info.st_mode & 07777) != 0600) ok = fchmod(fd, 0600) == 0;
-    if (!ok) std::fprintf(stderr, "REGISTRY: [%s] not a private regular file\n", path.c_str());
+    if (!ok) logLine("REGISTRY", "[%s] not a private regular file", path.c_str());
     if (close(fd) != 0) ok = false;
     return ok;
 }
@@ -221,7 +220,7 @@ bool prepareSchema(sqlite3* db) {
     int version = schemaVersion(db);
     if (version == kSchemaVersion) return true;
     if (version != 0) {
-        std::fprintf(stderr, "REGISTRY: database schema %d is not %d\n", version, kSchemaVersion);
+        logLine("REGISTRY", "database schema %d is not %d", version, kSchemaVersion);
         return false;
     }
     Transaction transaction(db, true);
@@ -322,8 +321,7 @@ sqlite3* connect(const std::string& path, std::string* broken) {
         Statement wal(db, "PRAGMA journal_mode = WAL");
         ok = wal.step() == SQLITE_ROW && wal.columnText(0) != nullptr &&
              std::strcmp(reinterpret_cast<const char*>(wal.columnText(0)), "wal") == 0;
-        if (!ok)
-            std::fprintf(stderr, "REGISTRY: [%s] cannot use write-ahead logging\n", path.c_str());
+        if (!ok) logLine("REGISTRY", "[%s] cannot use write-ahead logging", path.c_str());
     }
     // FULL: a write is on disk when the call returns. Writes are rare (a save,
     // a high score), and a finished save must survive a power cut.

@@ -5,6 +5,7 @@
 
 #include "platform/Environment.h"
 #include "platform/FrogSurface.h"
+#include "platform/Log.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -29,8 +30,7 @@ void showMessageBox(WindowBackend backend, const std::string& caption, const std
 Window* Window::create(const WindowParams& params) {
     if (params.width < 1 || params.height < 1 || params.width > kFrogMaxSurfaceSide ||
         params.height > kFrogMaxSurfaceSide) {
-        std::fprintf(stderr, "WINDOW: screen size %dx%d out of range\n", params.width,
-                     params.height);
+        logLine("WINDOW", "screen size %dx%d out of range", params.width, params.height);
         return nullptr;
     }
     switch (params.backend) {
@@ -39,7 +39,7 @@ Window* Window::create(const WindowParams& params) {
         case WindowBackend::sdl:
             return SdlWindow::open(params);
     }
-    std::fprintf(stderr, "WINDOW: unknown back end\n");
+    logLine("WINDOW", "unknown back end");
     return nullptr;
 }
 

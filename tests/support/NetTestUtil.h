@@ -31,16 +31,23 @@ inline kvt::lang::DStringPtr text(const std::string& utf8) {
 // The thread and descriptor counts at its making; check() compares them with now.
 class ResourceBaseline {
 public:
-    ResourceBaseline()
-        : threads_(testsupport::threadCount()), descriptors_(testsupport::descriptorCount()) {}
+    ResourceBaseline() : threads_(settledThreads()), descriptors_(testsupport::descriptorCount()) {}
     void check() const {
-        EXPECT_EQ(testsupport::threadCountSettlingTo(threads_), threads_)
+        // At most: threads of an earlier test may still have been on their way out.
+        EXPECT_LE(testsupport::threadCountSettlingTo(threads_), threads_)
             << "no worker thread is left after close";
-        EXPECT_EQ(testsupport::descriptorCount(), descriptors_)
+        EXPECT_LE(testsupport::descriptorCount(), descriptors_)
             << "no descriptor is left after close";
     }
 
 private:
+    // A sanitizer starts a thread of its own with the process's second thread: one thread
+    // made and joined first has it counted in the baseline.
+    static int settledThreads() {
+        std::thread([] {}).join();
+        return testsupport::threadCount();
+    }
+
     int threads_;
     int descriptors_;
 };

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -123,8 +122,8 @@ SdlWindow* SdlWindow::open(const WindowParams& params) {
         params.title != nullptr ? params.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         params.width * scale, params.height * scale, SDL_WINDOW_SHOWN);
     if (window == nullptr) {
-        std::fprintf(stderr, "WINDOW: cannot open a %dx%d window: %s\n", params.width * scale,
-                     params.height * scale, SDL_GetError());
+        logLine("WINDOW", "cannot open a %dx%d window: %s", params.width * scale,
+                params.height * scale, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -11,7 +11,7 @@
 #include "kvt/messaging/DMessageConnection.h"
 #include "kvt/messaging/DMessageListener.h"
 #include "kvt/messaging/MessagingService.h"
-#include "support/ProcessResources.h"
+#include "support/NetTestUtil.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class MessagingTable : public testing::TestWithParam<DeliveryCase> {};
 
 TEST_P(MessagingTable, Deliveries) {
     const DeliveryCase& c = GetParam();
-    const int threadsBefore = testsupport::threadCount();
+    nettest::ResourceBaseline baseline;
     std::vector<std::string> log;
     {
         FakeMessageStore store;
@@ -113,8 +113,7 @@ TEST_P(MessagingTable, Deliveries) {
         EXPECT_EQ(pendingMessageCount(), 0);
     }
     EXPECT_EQ(log, c.log);
-    EXPECT_LE(testsupport::threadCountSettlingTo(threadsBefore), threadsBefore)
-        << "the store's thread is gone after the shutdown";
+    baseline.check();
 }
 
 constexpr Arrival kNew{platform::kMessageObjectCreated, true};

@@ -243,6 +243,27 @@ INSTANTIATE_TEST_SUITE_P(
                   5, ""}),
     [](const testing::TestParamInfo<BodyFault>& info) { return std::string(info.param.name); });
 
+TEST(DHttpConnectionTest, AReplyThatArrivedWholeTakesTwoSteps) {
+    LoopbackServer server(reply({kReply}, 0, ServerScript::End::hold));
+    DHttpConnectionPtr connection = openTo(server);
+    connection->sendRequest();
+    ASSERT_TRUE(
+        waitUntil([&] { return connection->socket()->openInputStream()->available() > 0; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return connection->socket()->openInputStream()->available() ==
+               static_cast<int32_t>(kReply.size());
+    }));
+    EXPECT_FALSE(connection->readResponseStep()) << "the status line first";
+    EXPECT_EQ(connection->requestState(), DHttpConnection::STATE_HEADERS);
+    EXPECT_EQ(connection->getResponseMessage()->toUtf8(), "OK");
+    EXPECT_TRUE(connection->readResponseStep()) << "then the header block";
+    EXPECT_EQ(connection->requestState(), DHttpConnection::STATE_BODY);
+    EXPECT_EQ(connection->getHeaderField(text("Content-Type"))->toUtf8(), " text/plain");
+    EXPECT_EQ(readBody(*connection),
+              "ab\x80\xFF"
+              "c");
+}
+
 TEST(DHttpConnectionTest, ABodyOfExactlyTheCapIsWhole) {
     LoopbackServer server(reply({"HTTP/1.1 200 OK\r\n\r\n01234"}));
     DHttpConnectionPtr connection = openTo(server);
