@@ -350,12 +350,15 @@ void GameView::refreshLevelScreen() {
 
 void GameView::showLevelInfo(GUIWidgetPtr button) {
     if (button.isNull()) return;
-    if (!selectedLevelButton.isNull()) selectedLevelButton->removeChild(selectionMarker);
+    if (!selectedLevelButton.isNull() && !selectionMarker.isNull()) {
+        selectedLevelButton->removeChild(selectionMarker);
+    }
     selectedLevelButton = button;
-    selectionMarker->setFlag(GUI_STATE_VISIBLE, true);
-    selectionMarker->setLayer(GUI_LAYER_DECORATION);
-    button->addChild(selectionMarker);
-    selectionMarker->setLayer(GUI_LAYER_DECORATION);
+    // The marker exists once the map was built.
+    if (!selectionMarker.isNull()) {
+        selectionMarker->setFlag(GUI_STATE_VISIBLE, true);
+        button->addChild(selectionMarker);
+    }
 
     const int32_t n = button->id - 10;
     DStringPtr theme =
