@@ -251,8 +251,7 @@ public:
     gamelib::VirtualKeyboardPtr keyboard;
 
     // ==== Menu screens: the screen kit, the main menu and mode choosers, the question ====
-    // ==== boxes (GameView_kit.cpp, GameView_mainmenu.cpp, GameView_boxes.cpp,         ====
-    // ==== GameView_itemscreens.cpp)                                                    ====
+    // ==== boxes (GameView_kit.cpp, GameView_mainmenu.cpp, GameView_boxes.cpp)         ====
     //
     // Every menu and dialog is a widget tree pushed on the GUIEngine's stack. A builder
     // returns a new reference to the root it made and keeps it only where said. A command
@@ -354,7 +353,9 @@ public:
     // The link in capitals without "HTTP://", in the open-link message.
     gamelib::GUIWidgetPtr createOpenUrlBox(kvt::lang::DStringPtr link);
 
-    // The screens behind the main menu's items that are not choosers or boxes.
+    // The screens behind the main menu's items that are not choosers or boxes
+    // (GameView_options.cpp, GameView_info.cpp). The language list on a first start makes
+    // the main menu, and the introduction and sound question that lead to it.
     gamelib::GUIWidgetPtr createOptionsScreen(bool canContinue);
     gamelib::GUIWidgetPtr createHelpScreen();
     gamelib::GUIWidgetPtr createMoreGamesScreen();
