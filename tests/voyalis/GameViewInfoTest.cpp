@@ -193,7 +193,10 @@ TEST_F(GameViewInfoTest, AboutOpensTheVendorLinkUnlessVendorLinksAreHidden) {
         auto linkTable = kvt::lang::dnew<StringManager>();
         linkTable->load(u"links.dat", true, true);
         view->setLinkTable(linkTable);
+        // Built while the application runs, whose archive may hold "/greedy_vendors".
+        GameLib::instance = app;
         GUIWidgetPtr about = view->createAboutScreen();
+        GameLib::instance = nullptr;
         show(about);
         GUIWidgetPtr text = contentOf(about)[0];
         EXPECT_EQ(keyOf(text.ptr()), "ABOUT_INFO");
