@@ -14,6 +14,7 @@
 #include "kvt/lang/CurrentTime.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lang/DintArray.h"
+#include "kvt/midlet/DMIDlet.h"
 #include "voyalis/Game.h"
 #include "voyalis/GameLogic.h"
 #include "voyalis/GameView.h"
@@ -169,7 +170,10 @@ void Game::initSounds() {
 
 void Game::createControls() {
     controls = dnew<gamelib::CustomControls>(kControlsActionMask);
-    controls->init(GameLib::instance->getAppProperty(DStringPtr(u"app.name")));
+    // NOTE: the running MIDlet is GameLib::instance; asked as the profile's MIDlet so that
+    // the game also starts over another application (tests).
+    controls->init(kvt::microedition::midlet::DMIDlet::instance->getAppProperty(
+        DStringPtr(u"app.name")));
     GameLib::canvas->setKeyMap(1, controls->load());
 }
 
