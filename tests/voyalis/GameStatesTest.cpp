@@ -34,10 +34,10 @@ protected:
     void playLevel(int32_t level, int32_t hardcore = 0) {
         start();
         game->sounds->enabled = true;
-        Logic().hardcore = hardcore;
-        Logic().newGame();
-        Logic().setTour(nullptr);
-        Logic().startLevel(level);
+        rules().hardcore = hardcore;
+        rules().newGame();
+        rules().setTour(nullptr);
+        rules().startLevel(level);
         game->setPlayState(PLAY_LEVEL_INTRO);
         ASSERT_EQ(game->gameState, GAME_STATE_MENU) << "the intro is a menu screen";
         game->runCommand(dnew<GUIAction>(ACTION_START_LEVEL, 0, nullptr, nullptr));
@@ -46,16 +46,16 @@ protected:
         clock.advance(Game::INPUT_LOCK_MS);
     }
 
-    GameLogic& Logic() { return *game->logic; }
+    GameLogic& rules() { return *game->logic; }
 
-    // The right segment of the current question, and its right cell within it.
+    // The segment that holds the current question's first answer point.
     int32_t rightSegment() {
-        return Logic().getCurrentQuestion()->getAnswer(0)->getGridIndex(false);
+        return rules().getCurrentQuestion()->getAnswer(0)->getGridIndex(false);
     }
 
     // A segment without an answer point: a wrong answer at once.
     int32_t emptySegment() {
-        QuestionPtr q = Logic().getCurrentQuestion();
+        QuestionPtr q = rules().getCurrentQuestion();
         for (int32_t s = 1; s <= 9; ++s) {
             bool used = false;
             for (int32_t i = 0; i < q->getAnswerCount(); ++i) {
@@ -127,35 +127,35 @@ TEST_F(GameStatesTest, TheCursorWrapsOnTheGridAndStartsInTheMiddle) {
     };
     playLevel(0);
     for (const Case& c : cases) {
-        Logic().cursorCell = c.from;
+        rules().cursorCell = c.from;
         game->moveCursor(c.dx, c.dy);
-        EXPECT_EQ(Logic().cursorCell, c.to) << c.from << " by " << c.dx << "," << c.dy;
+        EXPECT_EQ(rules().cursorCell, c.to) << c.from << " by " << c.dx << "," << c.dy;
     }
 }
 
 TEST_F(GameStatesTest, CursorKeysMoveOnceEvery230MillisecondsWithTheirSound) {
     playLevel(0);
-    Logic().cursorCell = 3;
+    rules().cursorCell = 3;
     game->cursorKeyStamp = static_cast<int64_t>(clock.nowMillis()) - 231;
     silence();
     ScreenCanvas::keyRight = true;
     step();
-    EXPECT_EQ(Logic().cursorCell, 1);
+    EXPECT_EQ(rules().cursorCell, 1);
     EXPECT_EQ(game->playState, PLAY_ANSWERING) << "the moved cursor is answering again";
     EXPECT_EQ(game->previousPlayState, PLAY_CURSOR_MOVED);
     EXPECT_TRUE(playing(SOUND_CHOOSE_SEGMENT));
     step(230);
-    EXPECT_EQ(Logic().cursorCell, 1) << "held, it waits out the repeat time";
+    EXPECT_EQ(rules().cursorCell, 1) << "held, it waits out the repeat time";
     step(1);
-    EXPECT_EQ(Logic().cursorCell, 2);
+    EXPECT_EQ(rules().cursorCell, 2);
     ScreenCanvas::keyRight = false;
     // A diagonal key: GAME_B is up and right.
     ScreenCanvas::keyGameB = true;
     step(231);
-    EXPECT_EQ(Logic().cursorCell, 9) << "from 2 up wraps to the bottom row, right to 3";
+    EXPECT_EQ(rules().cursorCell, 9) << "from 2 up wraps to the bottom row, right to 3";
     ScreenCanvas::keyGameB = false;
     // Fire answers with the cursor's cell.
-    Logic().cursorCell = rightSegment();
+    rules().cursorCell = rightSegment();
     ScreenCanvas::keyFire = true;
     step();
     EXPECT_NE(game->playState, PLAY_ANSWERING);
@@ -170,16 +170,16 @@ TEST_F(GameStatesTest, TheTimedClockWarnsFrom5000AndTimesOutSilentlyOnce) {
     };
     for (const Case c : {Case{5100, false}, Case{5042, true}, Case{3000, true}}) {
         SCOPED_TRACE(c.remaining);
-        Logic().remainingTime = c.remaining;
+        rules().remainingTime = c.remaining;
         game->answerClock = static_cast<int64_t>(clock.nowMillis());
         silence();
         step(kFrameMillis);
-        EXPECT_EQ(Logic().remainingTime, c.remaining - kFrameMillis);
+        EXPECT_EQ(rules().remainingTime, c.remaining - kFrameMillis);
         EXPECT_EQ(playing(SOUND_TIME), c.warns);
     }
     // The time runs out while a tap lands in the same frame: one answer, the time-out's.
-    const int32_t done = Logic().questionsDone;
-    Logic().remainingTime = 30;
+    const int32_t done = rules().questionsDone;
+    rules().remainingTime = 30;
     game->answerClock = static_cast<int64_t>(clock.nowMillis());
     silence();
     ScreenCanvas::pointerDown = true;
@@ -187,7 +187,7 @@ TEST_F(GameStatesTest, TheTimedClockWarnsFrom5000AndTimesOutSilentlyOnce) {
     ScreenCanvas::pointerY = game->view->mapY + 1;
     step(kFrameMillis);
     ScreenCanvas::pointerDown = false;
-    EXPECT_EQ(Logic().questionsDone, done + 1) << "the tap did not answer the next question";
+    EXPECT_EQ(rules().questionsDone, done + 1) << "the tap did not answer the next question";
     EXPECT_EQ(game->playState, PLAY_ANSWERED);
     EXPECT_FALSE(playing(SOUND_WRONG)) << "a time-out has no result sound";
     EXPECT_FALSE(playing(SOUND_RIGHT));
@@ -241,8 +241,8 @@ TEST_F(GameStatesTest, ARightSegmentZoomsFor200MillisecondsThenAsksForTheCell) {
     playLevel(0);
     // A question whose right segment holds a cell to find (a full one ends at once).
     for (int i = 0;
-         i < 6 && Logic().getCurrentQuestion()->findFullSegmentAnswer(rightSegment()) >= 0; ++i) {
-        Logic().answer(rightSegment());
+         i < 6 && rules().getCurrentQuestion()->findFullSegmentAnswer(rightSegment()) >= 0; ++i) {
+        rules().answer(rightSegment());
         game->setPlayState(PLAY_ANSWERED);
         game->setPlayState(PLAY_ANSWERING);
     }
@@ -262,7 +262,7 @@ TEST_F(GameStatesTest, ARightSegmentZoomsFor200MillisecondsThenAsksForTheCell) {
     clock.set(static_cast<uint64_t>(zoomed + Game::ZOOM_MS + 1));
     game->update();
     EXPECT_EQ(game->playState, PLAY_ANSWERING);
-    EXPECT_EQ(Logic().answerPhase, 1) << "the enlarged segment's cells are asked";
+    EXPECT_EQ(rules().answerPhase, 1) << "the enlarged segment's cells are asked";
 }
 
 TEST_F(GameStatesTest, TheFinalDiagramTakesATapOnlyAfter200Milliseconds) {
@@ -273,8 +273,8 @@ TEST_F(GameStatesTest, TheFinalDiagramTakesATapOnlyAfter200Milliseconds) {
     for (const Case c : {Case{500, GAME_STATE_NAME_ENTRY}, Case{0, GAME_STATE_MENU}}) {
         SCOPED_TRACE(c.total);
         playLevel(0);
-        Logic().earlierTotal = c.total;
-        Logic().levelPoints = Logic().bonus = 0;
+        rules().earlierTotal = c.total;
+        rules().levelPoints = rules().bonus = 0;
         game->setPlayState(PLAY_FINAL_DIAGRAM);
         game->playStateStamp = static_cast<int64_t>(clock.nowMillis());
         ScreenCanvas::pointerDown = true;
@@ -324,8 +324,8 @@ TEST_F(GameStatesTest, AHostPauseWhileAnAnswerShowsOnlyStopsTheSounds) {
 
 TEST_F(GameStatesTest, TheTimedNameEntryStoresInTheHardcoreTableAndOffersTheNameNextTime) {
     playLevel(0, 1);
-    Logic().earlierTotal = 777;
-    Logic().levelPoints = Logic().bonus = 0;
+    rules().earlierTotal = 777;
+    rules().levelPoints = rules().bonus = 0;
     game->setPlayState(PLAY_FINAL_DIAGRAM);
     game->playStateStamp = static_cast<int64_t>(clock.nowMillis()) - 250;
     ScreenCanvas::anyKeyPressed = true;
