@@ -15,18 +15,13 @@ GUIWidgetPtr makePart(int32_t anchors, bool autoSize) {
     return part;
 }
 
-// The id, once content is known not to be null: checked before the widget registers itself
-// with the engine, so a failed construction leaves nothing registered.
-int32_t idFor(const GUIWidgetPtr& content, int32_t id) {
-    content.get();
-    return id;
-}
-
 }  // namespace
 
 GUIVScrollBar::GUIVScrollBar(GUIWidgetPtr content, int32_t pageUpStep, int32_t pageDownStep,
                              int32_t lineUpStep, int32_t lineDownStep, int32_t barId)
-    : GUIWidget(idFor(content, barId)) {
+    : GUIWidget(barId) {
+    // NullPointerException before any part is made and registered.
+    content.get();
     thumb = makePart(GUI_ALIGN_HCENTER, true);
     thumb->draggable = true;
     track = makePart(GUI_ALIGN_HCENTER | GUI_ALIGN_VCENTER, false);

@@ -29,7 +29,27 @@ GUIWidget::GUIWidget(int32_t widgetId)
     GUIEngine::getInstance()->addWidget(GUIWidgetPtr(this));
 }
 
+namespace {
+
+// A widget is destroyed while the registry still holds it only when a subclass constructor
+// threw: its memory goes with the failed new, whatever its count. The registry's reference
+// is taken over by one more count so that removing it does not delete the object again.
+void forgetUnconstructed(GUIWidget* w) {
+    GUIEngine* engine = GUIEngine::current();
+    if (engine == nullptr || engine->widgets == nullptr) return;
+    DVectorPtr registry = engine->widgets;
+    for (int32_t i = registry->size() - 1; i >= 0; --i) {
+        if (registry->elementAt(i) != w) continue;
+        kvt::lang::retainObject(w);
+        registry->removeElementAt(i);
+        return;
+    }
+}
+
+}  // namespace
+
 GUIWidget::~GUIWidget() {
+    forgetUnconstructed(this);
     if (link_ != nullptr) link_->widget_ = nullptr;
     releaseChildren();
 }

@@ -70,7 +70,8 @@ public:
     static constexpr int64_t kKeyRepeatMillis = 200;
 
     // Visible and enabled, three empty child lists, the skin table; registers itself with
-    // the engine (GUIEngine::addWidget). id -1 for none.
+    // the engine (GUIEngine::addWidget). id -1 for none. When a subclass constructor throws,
+    // the destructor takes the widget out of the registry again.
     explicit GUIWidget(int32_t id);
     ~GUIWidget() override;
 
@@ -98,9 +99,10 @@ public:
     virtual void updateChildren(int32_t layer, GUIRect clip, GUIRect origin);
     // Nothing here; subclasses place their parts.
     virtual void layout();
-    // Routes an event: the show and resize bookkeeping, the focus rule for key events, the
-    // bound action, then the children when broadcast. data: length bytes (none: null, 0),
-    // read during the call only. True when an action fired.
+    // Routes an event: the show, hide and resize bookkeeping (on hide, pending state changes
+    // applied at once), the focus rule for key events, the bound action, then the children
+    // when broadcast. data: length bytes (none: null, 0), read during the call only. True
+    // when an action fired.
     virtual bool handleEvent(int32_t event, bool broadcast, const void* data, int32_t length);
     // The update pass: hit-test, layout, smooth scrolling, the children; origin is the
     // parent's rectangle on the screen (the screen for a root).
@@ -340,8 +342,16 @@ private:
     GUIAction* boundAction(int32_t event) const;
     // Every child of every layer drops its parent link; the lists are emptied.
     void releaseChildren();
+    // Not drawn: this widget or an ancestor is neither visible nor requested visible, or is
+    // handling its hide event.
+    bool isHidden() const;
+    // On the hide event: the pending changes of this widget and its descendants applied
+    // at once, and those they request in turn.
+    void finishPendingChanges();
 
     GUIWidget* parent_ = nullptr;
+    // Set while the hide event is handled.
+    bool hiding_ = false;
     GUIWidgetLinkPtr link_;
 };
 

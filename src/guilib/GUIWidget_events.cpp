@@ -31,6 +31,9 @@ bool GUIWidget::handleEvent(int32_t event, bool broadcast, const void* data, int
         restoreFocusOnShow();
     } else if (event == GUI_EVENT_RESIZED) {
         computeContentBounds();
+    } else if (event == GUI_EVENT_HIDE) {
+        // A popped screen keeps its visible flag but is drawn no more.
+        finishPendingChanges();
     }
     if (isKeyEvent(event) && (flags & GUI_STATE_FOCUSED) == 0) return false;
     bool handled = false;

@@ -11,15 +11,6 @@ namespace gamelib {
 
 namespace {
 
-// The paint pass never reaches a widget that is, or lies under, one visible neither in
-// flags nor in requestedFlags; nothing would play its transitions to their end.
-bool isHidden(const GUIWidget* w) {
-    for (; w != nullptr; w = w->getParentRaw()) {
-        if (((w->flags | w->requestedFlags) & GUI_STATE_VISIBLE) == 0) return true;
-    }
-    return false;
-}
-
 // Every pending change below w applied at once, deepest last.
 void finishPendingBelow(GUIWidget& w) {
     if (w.children == nullptr) return;
@@ -35,6 +26,32 @@ void finishPendingBelow(GUIWidget& w) {
 }
 
 }  // namespace
+
+// The paint pass never reaches a widget that is, or lies under, one visible neither in
+// flags nor in requestedFlags, nor one under a widget that is handling its hide event;
+// nothing would play its transitions to their end.
+bool GUIWidget::isHidden() const {
+    for (const GUIWidget* w = this; w != nullptr; w = w->parent_) {
+        if (w->hiding_ || ((w->flags | w->requestedFlags) & GUI_STATE_VISIBLE) == 0) return true;
+    }
+    return false;
+}
+
+void GUIWidget::finishPendingChanges() {
+    GUIWidgetPtr self(this);
+    // Changes requested while these are applied (a focus moving, an activation clearing)
+    // are applied at once too.
+    struct Hiding {
+        GUIWidget& w;
+        bool before;
+        explicit Hiding(GUIWidget& widget) : w(widget), before(widget.hiding_) { w.hiding_ = true; }
+        ~Hiding() { w.hiding_ = before; }
+        Hiding(const Hiding&) = delete;
+        Hiding& operator=(const Hiding&) = delete;
+    } hiding(*this);
+    if (isChangePending()) applyState();
+    finishPendingBelow(*this);
+}
 
 bool GUIWidget::isFocusable() const {
     return (flags & GUI_STATE_VISIBLE) != 0 &&
@@ -58,7 +75,7 @@ void GUIWidget::setFlag(int32_t mask, bool on) {
     }
     requestedFlags = on ? (requestedFlags | mask) : (requestedFlags & ~mask);
     int32_t transitions = resolveSkins(true);
-    if (transitions == 0 || isHidden(this)) applyState();
+    if (transitions == 0 || isHidden()) applyState();
 }
 
 void GUIWidget::setFlagNow(int32_t mask, bool on) {

@@ -65,7 +65,7 @@ DStringPtr soundSwitchText(bool enabled) {
 
 void setSlider(const GUIWidgetPtr& options, int32_t id, int32_t value) {
     GUIWidgetPtr w = options->findById(id, false);
-    if (auto* slider = dynamic_cast<gamelib::GUISlider*>(w.get())) slider->setValue(value);
+    if (auto* slider = dynamic_cast<gamelib::GUISlider*>(w.ptr())) slider->setValue(value);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void Game::runCommand(GUIActionPtr action) {
     GUIEnginePtr engine = GUIEngine::getInstance();
     switch (id) {
         case ACTION_OPEN_LINK: {
-            auto* link = dynamic_cast<kvt::lang::DString*>(action->getTarget().get());
+            auto* link = dynamic_cast<kvt::lang::DString*>(action->getTarget().ptr());
             if (link == nullptr) break;
             DStringPtr url(link);
             if (browserProperty() != 0) {

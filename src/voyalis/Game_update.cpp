@@ -29,6 +29,14 @@ int64_t now() { return static_cast<int64_t>(kvt::lang::currentTimeMillis()); }
 
 bool keyOrTap() { return ScreenCanvas::anyKeyPressed || ScreenCanvas::pointerDown; }
 
+// The game's score: the earlier levels, this level and its bonus, added as the rules add
+// scores (wrapping 32-bit).
+int32_t gameTotal(const GameLogic& rules) {
+    return static_cast<int32_t>(static_cast<uint32_t>(rules.earlierTotal) +
+                                static_cast<uint32_t>(rules.levelPoints) +
+                                static_cast<uint32_t>(rules.bonus));
+}
+
 // One axis of the 3x3 grid: below 0 becomes 2, 3 becomes 0.
 int32_t wrapGrid(int32_t v) { return v < 0 ? 2 : v > 2 ? 0 : v; }
 
@@ -51,7 +59,7 @@ void Game::update() {
             keyboard->update();
             if (!keyboard->isDone()) break;
             HiscoreTablePtr table = logic->hardcore != 0 ? hardcoreTable : normalTable;
-            const int32_t total = logic->earlierTotal + logic->levelPoints + logic->bonus;
+            const int32_t total = gameTotal(*logic);
             table->add(keyboard->getText(), total);
             table->setLastName(keyboard->getText());
             table->save();
@@ -173,7 +181,7 @@ void Game::updatePlaying() {
             }
             {
                 HiscoreTablePtr table = logic->hardcore != 0 ? hardcoreTable : normalTable;
-                const int32_t total = logic->earlierTotal + logic->levelPoints + logic->bonus;
+                const int32_t total = gameTotal(*logic);
                 setState(table->qualifies(total) ? GAME_STATE_NAME_ENTRY : GAME_STATE_MENU);
                 view->showMainMenu(false);
             }

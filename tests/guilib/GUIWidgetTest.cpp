@@ -23,6 +23,27 @@ namespace Code = kvt::lang::ExceptionCode;
 
 using GUIWidgetTest = guitest::GuiTest;
 
+// Throws from its constructor after the base has registered it, holding a reference to
+// itself, an action bound on itself and a skin, as the standard widgets' constructors do.
+class FailingWidget : public GUIWidget {
+public:
+    explicit FailingWidget(int32_t id) : GUIWidget(id) {
+        GUIWidgetPtr self(this);
+        addAction(GUI_EVENT_CLICK, GUI_ACTION_NONE, 0, self, nullptr);
+        addColorSkin(GUI_PART_FILL, 0x112233, -1, 0, 0);
+        throw kvt::lang::DExceptionBase(Code::IllegalStateException);
+    }
+};
+
+// The registry's widgets, in order.
+std::vector<const kvt::lang::DObject*> registryOf(const GUIEnginePtr& engine) {
+    std::vector<const kvt::lang::DObject*> out;
+    for (int32_t i = 0; i < engine->widgets->size(); ++i) {
+        out.push_back(engine->widgets->elementAt(i));
+    }
+    return out;
+}
+
 TEST_F(GUIWidgetTest, AddChildMovesAWidgetBetweenParentsAndRefusesACycle) {
     auto a = widget(0, 0, 10, 10);
     auto b = widget(0, 0, 10, 10);
@@ -251,6 +272,28 @@ TEST_F(GUIWidgetTest, GeometryFarOffTheScreenSaturates) {
     engine->paint(false);
     far->computeContentBounds();
     EXPECT_EQ(far->getContentBounds().x, 0);
+}
+
+TEST_F(GUIWidgetTest, AWidgetWhoseConstructorThrowsLeavesTheRegistryAsItWas) {
+    auto root = screen(1);
+    auto first = widget(0, 0, 20, 20, root, 2);
+    auto registered = registryOf(engine);
+    int64_t live = kvt::lang::DObject::liveObjects();
+    EXPECT_EQ(thrownCode([] { dnew<FailingWidget>(3); }), Code::IllegalStateException);
+    EXPECT_EQ(registryOf(engine), registered) << "the failed widget left the registry";
+    EXPECT_EQ(kvt::lang::DObject::liveObjects(), live) << "and nothing of it stays alive";
+
+    auto last = widget(0, 20, 20, 20, root, 4);
+    registered.push_back(last.ptr());
+    EXPECT_EQ(registryOf(engine), registered) << "the others keep their order of construction";
+    engine->pushScreen(root);
+    engine->update();
+    engine->paint(false);
+    engine->popScreen();
+    engine->shutdown();
+    EXPECT_EQ(GUIEngine::current(), nullptr);
+    EXPECT_EQ(first->skins, nullptr) << "shutdown disposed the widgets that were made";
+    EXPECT_EQ(last->skins, nullptr);
 }
 
 TEST_F(GUIWidgetTest, DisposeBreaksTheLinksButLeavesTheChildrenRegistered) {

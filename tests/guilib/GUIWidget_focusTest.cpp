@@ -155,6 +155,64 @@ TEST_F(GUIWidgetFocusTest, ATransitionOfAHiddenWidgetEndsAtOnce) {
     EXPECT_FALSE(child->isChangePending()) << "hiding the parent ends the child's transition";
 }
 
+TEST_F(GUIWidgetFocusTest, LeavingTheScreenEndsPendingTransitionsAtOnce) {
+    struct Case {
+        const char* how;
+        bool nested;  // the widget and its child sit in a panel of the screen
+        void (*leave)(GUIEngine& engine, const GUIWidgetPtr& top, const GUIWidgetPtr& panel);
+    };
+    const Case cases[] = {
+        {"popScreen", false,
+         [](GUIEngine& e, const GUIWidgetPtr&, const GUIWidgetPtr&) { e.popScreen(); }},
+        {"popAllScreens", false,
+         [](GUIEngine& e, const GUIWidgetPtr&, const GUIWidgetPtr&) { e.popAllScreens(); }},
+        {"closeWidget of the top screen", false,
+         [](GUIEngine& e, const GUIWidgetPtr& top, const GUIWidgetPtr&) { e.closeWidget(top); }},
+        {"closeWidget of a nested panel", true,
+         [](GUIEngine& e, const GUIWidgetPtr&, const GUIWidgetPtr& panel) {
+             e.closeWidget(panel);
+         }},
+    };
+    ImageManagerPtr none;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto top = screen();
+        auto panel = widget(0, 0, 100, 100, top);
+        auto w = recorder(0, 0, 50, 50, c.nested ? panel : top);
+        auto child = recorder(0, 0, 10, 10, w);
+        // Non-looping atlas animations that are never painted never finish; the widget's
+        // also holds back the clearing of the activation.
+        w->addSkin(GUI_PART_BACKGROUND, none, 0, false, GUI_STATE_ACTIVATED,
+                   GUI_STATE_ACTIVATED | GUI_SKIN_TRANSITION);
+        w->addSkin(GUI_PART_FILL, none, 0, false, 0, GUI_STATE_ACTIVATED | GUI_SKIN_TRANSITION);
+        child->addSkin(GUI_PART_BACKGROUND, none, 0, false, GUI_STATE_PRESSED,
+                       GUI_STATE_PRESSED | GUI_SKIN_TRANSITION);
+        engine->pushScreen(top);
+        w->setFlag(GUI_STATE_ACTIVATED, true);
+        child->setFlag(GUI_STATE_PRESSED, true);
+        ASSERT_TRUE(w->isChangePending());
+        ASSERT_TRUE(child->isChangePending());
+        w->events.clear();
+        child->events.clear();
+
+        c.leave(*engine, top, panel);
+        EXPECT_FALSE(w->isChangePending()) << "nothing draws it to finish the transition";
+        EXPECT_EQ(w->flags & GUI_STATE_ACTIVATED, 0) << "the clearing it asked for followed";
+        EXPECT_EQ(w->count(GUI_EVENT_ACTIVATED_SET), 1);
+        EXPECT_EQ(w->count(GUI_EVENT_ACTIVATED_CLEARED), 1);
+        EXPECT_FALSE(child->isChangePending()) << "the descendants' end too";
+        EXPECT_TRUE(child->hasFlags(GUI_STATE_PRESSED));
+        EXPECT_EQ(child->count(GUI_EVENT_PRESSED_SET), 1);
+
+        // Shown again, its transitions play as before.
+        engine->pushScreen(c.nested ? panel : top);
+        w->setFlag(GUI_STATE_ACTIVATED, true);
+        EXPECT_TRUE(w->isChangePending()) << "the hide event ended with its handling";
+        engine->popAllScreens();
+        engine->pushScreen(list);
+    }
+}
+
 class GUIWidgetKeyTickTest : public GUIWidgetFocusTest {
 protected:
     void SetUp() override {
