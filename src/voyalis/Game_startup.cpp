@@ -172,8 +172,8 @@ void Game::createControls() {
     controls = dnew<gamelib::CustomControls>(kControlsActionMask);
     // NOTE: the running MIDlet is GameLib::instance; asked as the profile's MIDlet so that
     // the game also starts over another application (tests).
-    controls->init(kvt::microedition::midlet::DMIDlet::instance->getAppProperty(
-        DStringPtr(u"app.name")));
+    controls->init(
+        kvt::microedition::midlet::DMIDlet::instance->getAppProperty(DStringPtr(u"app.name")));
     GameLib::canvas->setKeyMap(1, controls->load());
 }
 
