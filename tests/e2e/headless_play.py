@@ -9,7 +9,9 @@ intro, then seven questions answered by taps on the map's middle square until th
 result shows; the window is then closed. The progress record the result wrote must be
 there. Second run, on the same folder: no language list, the sound question (no), the main
 menu, its exit question (yes), which ends the program before its script does. Both end
-with status 0, without a message box or a sanitizer report. The dumped frames are kept in
+with status 0, without a message box or a sanitizer report; the first run's frames show
+menus, then the map of the play screen. The dumped frames (at most the first 64 that
+differ, so the first run's end is known by its stored progress) are kept in
 WORK_FOLDER/run1 and WORK_FOLDER/run2 for a person to look at.
 """
 
@@ -26,6 +28,8 @@ SCREEN = (240, 320)
 RETURN, F1, F2 = 0x0D, 0x70, 0x71
 # The middle of the map's middle square on the 240x320 screen.
 TAP = (120, 140)
+# The sea of the world map: a good part of the play screen, none of the menus.
+SEA = (156, 203, 239)
 
 
 def fail(message):
@@ -111,6 +115,11 @@ def main():
     first, _ = run(binary, work, "run1", FIRST_RUN)
     if len(first) < 10:
         fail("run1 showed only %d different frames" % len(first))
+    sea = [frames.share_of(image, SEA) for image in first]
+    if max(sea) < 0.15:
+        fail("run1 never showed the play screen's map")
+    if min(sea) > 0.01:
+        fail("run1 showed the map on every frame: no menus before it")
     record = progress_record(work)
     if record is None or len(record) != 92:
         fail("no progress record of 92 bytes after the level: %r" % (record,))
