@@ -5,6 +5,7 @@
 
 #include "gamelib/Game.h"
 #include "gamelib/ImageFontArray.h"
+#include "gamelib/ResourceFault.h"
 #include "gamelib/ResourceLookup.h"
 #include "gamelib/ScreenCanvas.h"
 #include "gamelib/StringManager.h"
@@ -179,6 +180,9 @@ void GameLib::createGame() {
     if (game.isNull()) return;
     try {
         game->init();
+    } catch (ResourceFault&) {
+        // The game cannot run without the resource: the host reports it and ends.
+        throw;
     } catch (DExceptionBase&) {
         // The game runs with what its start-up made before the fault.
     }

@@ -78,7 +78,7 @@ public:
     static void waitSince(int64_t start, int32_t millis);
     // Releases a game that exists, makes a new one with the installed factory (none: the
     // game stays null), sets the globals up and runs the game's init, dropping what it
-    // throws.
+    // throws except a ResourceFault, which ends the start-up.
     static void createGame();
     // The shared random generator, seeded from the clock, and the hidden key sequence.
     static void initGlobals();

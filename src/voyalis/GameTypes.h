@@ -96,10 +96,25 @@ enum GameActionId : int32_t {
     ACTION_IQ_HARDCORE = 0x10477,
 };
 
-// Slots of the game's sound table that the menus play.
+// Slots of the game's sound table (0 and 1 hold no sound). The controller loops the music
+// slots and plays every other slot once; the GUI plays 2, 3 and 12 for its actions.
 enum SoundSlot : int32_t {
     SOUND_MENU_MOVE = 2,
     SOUND_MENU_SELECT = 3,
+    SOUND_CHOOSE_SEGMENT = 4,
+    SOUND_RIGHT = 5,
+    SOUND_ALMOST = 6,
+    SOUND_WRONG = 7,
+    SOUND_QUESTION = 8,
+    SOUND_TIME = 9,
+    SOUND_ENLARGE_MAP = 10,
+    SOUND_MENU_MUSIC = 11,
+    SOUND_BLOCK = 12,
+    SOUND_GAME_MUSIC_1 = 13,
+    SOUND_GAME_MUSIC_2 = 14,
+    SOUND_GAME_MUSIC_3 = 15,
+    SOUND_VICTORY = 16,
+    SOUND_OVER = 17,
 };
 
 // A position on the map or within a segment, in map units.

@@ -36,6 +36,7 @@
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"
 #include "voyalis/GameView.ptr.h"
+#include "voyalis/HiscoreTable.ptr.h"
 #include "voyalis/ProgressCurves.ptr.h"
 
 namespace voyalis {
@@ -372,6 +373,95 @@ public:
 
     // ==== end of the menu screens ====
 
+    // ==== Menu screens, part 2: the level map, the high-score screens, the options,   ====
+    // ==== language, help, more-games and about screens (GameView_levelmap.cpp,        ====
+    // ==== GameView_hiscores.cpp, GameView_options.cpp, GameView_info.cpp)             ====
+
+    // Widget ids of the level map.
+    static constexpr int32_t ID_LEVEL_CONTAINER = 5;
+    static constexpr int32_t ID_HINT_PANEL = 6;
+    static constexpr int32_t ID_HINT_TEXT = 7;
+    static constexpr int32_t ID_SELECTION_MARKER = 9;
+    // Level button l has id ID_LEVEL_BUTTON + l.
+    static constexpr int32_t ID_LEVEL_BUTTON = 11;
+    static constexpr int32_t ID_FINISHED_MARK = 623;
+    // Animations of the tours atlas "img/Tours".
+    static constexpr int32_t TOURS_HINT_PLATE = 0;
+    // Finished marks 1..5; level button k (0..20) is TOURS_LEVEL_BUTTON + k.
+    static constexpr int32_t TOURS_FINISHED_MARK = 1;
+    static constexpr int32_t TOURS_LEVEL_BUTTON = 6;
+    static constexpr int32_t TOURS_ARROW_RIGHT = 27;
+    static constexpr int32_t TOURS_ARROW_LEFT = 28;
+    static constexpr int32_t TOURS_MENU_BUTTON = 29;
+    static constexpr int32_t TOURS_SELECTION_MARKER = 30;
+    // The file of the level buttons' positions on the shelves picture.
+    static constexpr const char16_t* kLevelPositionsFile = u"levels_menu.dat";
+
+    // Drops the play screen's images and pushes the level map, built on its first showing.
+    // Its way back pushes the main menu current at the time it is shown.
+    void showLevelScreen();
+    // The level map; ScreenDataError for a bad "levels_menu.dat" (see loadLevelPositions).
+    gamelib::GUIWidgetPtr createLevelScreen();
+    // Brings the shown level map up to date from the rules: open levels, finished marks,
+    // the selected and focused level. Nothing when the top screen is not the level map.
+    void refreshLevelScreen();
+    // Moves the selection marker to the button and shows its level's theme and map in the
+    // hint line. Null: nothing.
+    void showLevelInfo(gamelib::GUIWidgetPtr button);
+    // The buttons of the container get their looks and places, yOffset down.
+    void layoutLevelButtons(gamelib::GUIWidgetPtr container, int32_t yOffset);
+    // widget (or a new one) sized by its skin, anchored at the top-left corner.
+    gamelib::GUIWidgetPtr createAutoSizeWidget(gamelib::GUIWidgetPtr widget);
+    // The left and right arrows with their touch strips in holder, which scroll the
+    // scrolled widget by W/2 every frame while pressed.
+    void addSideScrollArrows(gamelib::GUIWidgetPtr scrolled, gamelib::GUIWidgetPtr holder,
+                             bool arrows);
+    // Reads and checks the 21 positions of "levels_menu.dat" once; ScreenDataError naming
+    // the file and the line for a missing or malformed one. The controller calls it at
+    // start-up; the level map reads it when not yet read.
+    void loadLevelPositions();
+    void showLevelIntro();
+    gamelib::GUIWidgetPtr createLevelIntroScreen();
+
+    // The local table screen: ten rows of position, name and score.
+    gamelib::GUIWidgetPtr createHiscoreScreen(HiscoreTablePtr table);
+    // The world table screen from the table's reply; the local table screen when the
+    // reply is empty.
+    gamelib::GUIWidgetPtr createWorldHiscoreScreen(HiscoreTablePtr table);
+    // The mark-up of a world-table reply body: rows of position, name and score. Every piece
+    // is escaped and stripped of control characters; at most kReplyMaxBytes units and
+    // kReplyMaxRows rows are read. Null body: "<BR>".
+    static kvt::lang::DStringPtr worldTableMarkup(kvt::lang::DStringPtr body);
+    static constexpr int32_t kReplyMaxBytes = 64 * 1024;
+    static constexpr int32_t kReplyMaxRows = 100;
+
+    gamelib::GUIWidgetPtr createStartMessageScreen(gamelib::GUIWidgetPtr next);
+
+    // Widget ids of the options screen.
+    static constexpr int32_t ID_SOUND_SWITCH = 0;
+    static constexpr int32_t ID_SOUND_SLIDER = 1;
+    static constexpr int32_t ID_MUSIC_SLIDER = 2;
+    // Animations of the menu atlas: more-games icons, scroll bar, slider knobs.
+    static constexpr int32_t MENU_SCROLL_THUMB = 26;
+    static constexpr int32_t MENU_SCROLL_DOWN = 27;
+    static constexpr int32_t MENU_SCROLL_TRACK = 28;
+    static constexpr int32_t MENU_SCROLL_UP = 29;
+    static constexpr int32_t MENU_SCROLL_MARK = 30;
+    static constexpr int32_t MENU_KNOB_FOCUSED = 33;
+    static constexpr int32_t MENU_KNOB_DISABLED = 34;
+    static constexpr int32_t MENU_KNOB = 35;
+    static constexpr int32_t kMoreGamesCount = 9;
+
+    // The level map, built once; null until first shown.
+    gamelib::GUIWidgetPtr levelScreen;
+    gamelib::ImageManagerPtr bordersAtlas;
+    gamelib::GUIWidgetPtr selectionMarker;
+    // The level button that holds the selection marker; null for none.
+    gamelib::GUIWidgetPtr selectedLevelButton;
+    gamelib::GUIWidgetPtr hintPanel;
+
+    // ==== end of the menu screens, part 2 ====
+
 private:
     // The UI text of the key (the key itself when absent or without a table).
     kvt::lang::DStringPtr text(kvt::lang::DStringPtr key);
@@ -410,6 +500,18 @@ private:
     // Trees that were replaced and wait until they are off the stack.
     std::vector<std::vector<gamelib::GUIWidgetPtr>> retired_;
     // ==== end of the menu screens (private) ====
+    // ==== Menu screens, part 2 (private) ====
+    // Top-left corners of the level buttons on the shelves picture; empty until read.
+    std::vector<gamelib::GUIPoint> levelPositions_;
+    // The level map's actions that push the main menu; aimed anew at each showing.
+    std::vector<gamelib::GUIActionPtr> levelMapBack_;
+    // The screen and text widget the two table screens share.
+    gamelib::GUIWidgetPtr createTableScreen(kvt::lang::DStringPtr leftId,
+                                            gamelib::GUIWidgetPtr& textWidget);
+    // Up and down scroll the text by H/8; with pageDown the right soft key scrolls it by
+    // half its height. Bound on the screen with the text as their source.
+    void bindTextKeys(gamelib::GUIWidgetPtr screen, gamelib::GUIWidgetPtr text, bool pageDown);
+    // ==== end of the menu screens, part 2 (private) ====
 
     ProgressCurvesPtr curves_;
     // loadDiagram was tried.

@@ -3,6 +3,6 @@
 namespace voyalis {
 
 QuizDataError::QuizDataError(const std::string& file, const std::string& fault)
-    : DExceptionBase(kvt::lang::ExceptionCode::Exception), message_(file + ": " + fault) {}
+    : ResourceFault(file, fault) {}
 
 }  // namespace voyalis

@@ -1,24 +1,19 @@
 #pragma once
-// The one failure of loading the quiz data: a runtime exception of the
-// Exception class, so that handlers of that class take it, that also names
-// the file and the fault for a person to read.
+// The one failure of loading the quiz data: a resource fault (an exception of the
+// Exception class) that names the file and the fault for a person to read, in its
+// message too, so that the start-up's error box shows it.
 
 #include <string>
 
-#include "kvt/lang/DExceptionBase.h"
+#include "gamelib/ResourceFault.h"
 
 namespace voyalis {
 
-class QuizDataError : public kvt::lang::DExceptionBase {
+class QuizDataError : public gamelib::ResourceFault {
 public:
-    // file: the data file's name; fault: what is wrong with it (UTF-8).
-    QuizDataError(const std::string& file, const std::string& fault);
-
+    // file: the data file's name; fault: what is wrong with it (UTF-8). what() gives
     // "<file>: <fault>", UTF-8.
-    const char* what() const noexcept { return message_.c_str(); }
-
-private:
-    std::string message_;
+    QuizDataError(const std::string& file, const std::string& fault);
 };
 
 }  // namespace voyalis

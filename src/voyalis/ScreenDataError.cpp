@@ -3,6 +3,6 @@
 namespace voyalis {
 
 ScreenDataError::ScreenDataError(const std::string& resource, const std::string& fault)
-    : DExceptionBase(kvt::lang::ExceptionCode::Exception), message_(resource + ": " + fault) {}
+    : ResourceFault(resource, fault) {}
 
 }  // namespace voyalis

@@ -45,6 +45,13 @@ protected:
     static GUIWidgetPtr rightButtonOf(const GUIWidgetPtr& s) {
         return static_cast<GUIModalScreen*>(s.ptr())->getRightButton();
     }
+    // The help and about screens close with OK (fire); their right soft key pages down or
+    // opens the vendor link. Every other screen closes with its right soft key.
+    static bool closesWithOk(int32_t item) { return item == 7 || item == 9; }
+    static GUIWidgetPtr closingButtonOf(const GUIWidgetPtr& s, int32_t item) {
+        auto* modal = static_cast<GUIModalScreen*>(s.ptr());
+        return closesWithOk(item) ? modal->getLeftButton() : modal->getRightButton();
+    }
     // The tab indexes of the rows that show, top to bottom.
     std::vector<int32_t> shownRows() {
         std::vector<int32_t> out;
@@ -187,7 +194,7 @@ TEST_F(GameViewMainMenuTest, FireOkAndTapChooseAlike) {
         if (std::string(how) == "ok") key(ScreenCanvas::keySoftLeft);
         if (std::string(how) == "tap") tapOn(settings);
         EXPECT_EQ(top(), pushTarget(settings));
-        EXPECT_EQ(commands, std::vector<int32_t>{});
+        EXPECT_EQ(commands, std::vector<int32_t>{ACTION_OPTIONS_SHOWN}) << "only the show command";
 
         key(ScreenCanvas::keySoftRight);
         ASSERT_EQ(top(), view->mainMenu);
@@ -277,7 +284,8 @@ TEST_F(GameViewMainMenuTest, WalkEveryItemByKeysThenByTaps) {
             key(ScreenCanvas::keyFire);
             if (top() != view->mainMenu) {
                 opened.insert(item->tabIndex);
-                key(ScreenCanvas::keySoftRight);
+                key(closesWithOk(item->tabIndex) ? ScreenCanvas::keyFire
+                                                 : ScreenCanvas::keySoftRight);
             }
             ASSERT_EQ(top(), view->mainMenu) << "item " << item->tabIndex << " closed again";
             ASSERT_EQ(focused(), item) << "the focus stays on the item";
@@ -320,7 +328,7 @@ TEST_F(GameViewMainMenuTest, WalkEveryItemByKeysThenByTaps) {
             tapOn(item);
             if (top() != view->mainMenu) {
                 opened.insert(item->tabIndex);
-                tapOn(rightButtonOf(top()));
+                tapOn(closingButtonOf(top(), item->tabIndex));
             }
             ASSERT_EQ(top(), view->mainMenu) << "item " << item->tabIndex << " closed by a tap";
             ASSERT_EQ(focused(), item) << "a tap gives the row the focus, and it keeps it";

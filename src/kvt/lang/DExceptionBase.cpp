@@ -1,5 +1,7 @@
 #include "kvt/lang/DExceptionBase.h"
 
+#include <algorithm>
+
 namespace kvt::lang {
 
 namespace {
@@ -80,6 +82,12 @@ const char16_t* exceptionName(uint32_t code) {
     for (int i = count - 1; i >= 0; --i) unknownCodeName[length++] = digits[i];
     unknownCodeName[length] = 0;
     return unknownCodeName;
+}
+
+void DExceptionBase::setMessage(std::u16string_view text) {
+    const size_t units = std::min(text.size(), static_cast<size_t>(kMessageUnits - 1));
+    std::copy_n(text.data(), units, message_);
+    message_[units] = u'\0';
 }
 
 }  // namespace kvt::lang

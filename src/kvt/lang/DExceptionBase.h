@@ -5,6 +5,7 @@
 // rethrowUnlessClass(e, K) first and so passes anything else on unchanged.
 
 #include <cstdint>
+#include <string_view>
 
 namespace kvt::lang {
 
@@ -60,8 +61,12 @@ public:
     uint32_t code() const { return code_; }
     // The handler rule: true when the code holds every bit of classCode.
     bool isA(uint32_t classCode) const { return (code_ & classCode) == classCode; }
-    // Always empty: nothing in the runtime fills it.
+    // The text for a person, 0-terminated; empty unless a subclass gave one.
     const char16_t* message() const { return message_; }
+
+protected:
+    // Keeps at most kMessageUnits - 1 units of text.
+    void setMessage(std::u16string_view text);
 
 private:
     uint32_t code_;
