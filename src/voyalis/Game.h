@@ -38,6 +38,7 @@
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"
 #include "voyalis/GameView.ptr.h"
+#include "voyalis/HiscoreExchange.ptr.h"
 #include "voyalis/HiscoreTable.ptr.h"
 
 namespace voyalis {
@@ -235,6 +236,9 @@ public:
     kvt::io::DDataInputStreamPtr responseStream;
     // A score request is running; polled every frame.
     bool requestRunning = false;
+    // The exchange behind the four fields above, which follow it after every call; made
+    // by the first request.
+    HiscoreExchangePtr exchange;
 };
 
 }  // namespace voyalis
