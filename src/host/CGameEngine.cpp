@@ -232,8 +232,13 @@ bool CGameEngine::StartApp(platform::Window* appWindow) {
         return application->isRunning();
     } catch (DExceptionBase& e) {
         if (e.isA(ExceptionCode::IOException)) return false;
-        showErrorBox(formatBoxText("StartApp - unhadled exception 0x%x!\n%s", e.code(),
-                                   utf8Of(kvt::lang::exceptionName(e.code()), SIZE_MAX).c_str()));
+        std::string box =
+            formatBoxText("StartApp - unhadled exception 0x%x!\n%s", e.code(),
+                          utf8Of(kvt::lang::exceptionName(e.code()), SIZE_MAX).c_str());
+        // A fault that names its cause (a resource the game cannot run without) says it.
+        const std::string cause = utf8Of(e.message(), kvt::lang::DExceptionBase::kMessageUnits);
+        if (!cause.empty()) box += formatBoxText("\r\n%s", cause.c_str());
+        showErrorBox(box);
         runEnd_ = RunEnd::startBox;
         return false;
     }

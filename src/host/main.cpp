@@ -19,13 +19,13 @@
 //
 // The application is the game library's (gamelib::GameLib), over the resource archive
 // game.dat beside the program; the sound players give the host its speaker; the message
-// service is the runtime's, idle on a desktop. The game
-// itself is not assembled yet: after the logo the program shows its last frame until the
-// window closes.
+// service is the runtime's, idle on a desktop. The game is the quiz's controller
+// (voyalis::Game), which the library makes after the logo.
 
 #include <optional>
 #include <string>
 
+#include "gamelib/GameLib.h"
 #include "host/Application.h"
 #include "host/CommandLine.h"
 #include "host/EngineSetup.h"
@@ -38,6 +38,7 @@
 #include "platform/FailingAudioDriver.h"
 #include "platform/Log.h"
 #include "platform/headless/MessageScript.h"
+#include "voyalis/Game.h"
 
 int main(int argc, char** argv) {
     std::u16string commandLine = joinArguments(argc, argv);
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         }
         setup.script = &script;
     }
+    gamelib::GameLib::setGameFactory(voyalis::Game::create);
     MIDletApplication application;
     setup.application = &application;
     PlayerSoundOutput sound;

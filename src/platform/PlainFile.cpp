@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 
@@ -90,6 +91,32 @@ bool PlainFile::flush() {
         if (errno != EINTR) return false;
     }
     return false;
+}
+
+bool PlainFile::replace(const std::string& path, const void* data, size_t length) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::unique_ptr<PlainFile> file = open(temporary, Access::Write);
+        if (!file) return false;
+        if (!file->write(data, length) || !file->flush()) {
+            file.reset();
+            ::unlink(temporary.c_str());
+            return false;
+        }
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the device with the folder.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -19,6 +19,11 @@ public:
 
     // Null when the file cannot be opened (missing, a folder, no permission).
     static std::unique_ptr<PlainFile> open(const std::string& path, Access access);
+    // Puts the bytes in place of the file's content so that the file holds either the old
+    // content or the new, whenever the program stops: written to path + ".tmp", handed to
+    // the device, renamed over path, the folder handed to the device. False on failure
+    // (the file then keeps what it had).
+    static bool replace(const std::string& path, const void* data, size_t length);
 
     ~PlainFile();
     PlainFile(const PlainFile&) = delete;

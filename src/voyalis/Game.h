@@ -38,7 +38,8 @@
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"
 #include "voyalis/GameView.ptr.h"
-#include "voyalis/HiscoreExchange.ptr.h"
+// Whole, as the destructor in Game.cpp releases it.
+#include "voyalis/HiscoreExchange.h"
 #include "voyalis/HiscoreTable.ptr.h"
 
 namespace voyalis {
@@ -157,6 +158,9 @@ public:
     void showWorldTable(HiscoreTablePtr table);
     // The progress diagram of the mode.
     void showIqDiagram(int32_t hardcore);
+    // The run-time property "platform.browser" as ACTION_OPEN_LINK reads it (not 0: the
+    // link opens in the browser and the program ends); tests put their own in.
+    static int32_t (*browserProperty)();
     // The options screen's switch and sliders follow the sound table.
     void refreshOptions(gamelib::GUIWidgetPtr screen);
 

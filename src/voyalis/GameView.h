@@ -104,8 +104,9 @@ public:
     // Copies the composed screen and draws the cursor, the feedback, the score, the
     // question and the plates, or the result screen or the diagram of the phase.
     void paintPlay(kvt::microedition::lcdui::DGraphicsPtr g, PlayState playState);
-    // Composes the off-screen image for the current question and answer phase; loads and
-    // lays out the first time. A map image that does not load leaves the previous screen.
+    // Composes the off-screen image for the current question and answer phase; loads the
+    // game and marker atlases when missing and lays the map out the first time. A map
+    // image that does not load leaves the previous screen.
     void buildGameScreen();
     // Places the map rectangle of side mapSize.
     void layoutMap();
@@ -117,7 +118,8 @@ public:
     // Starts the zoom frame on the chosen segment (or the cursor cell), growing to the
     // whole map in about durationMillis.
     void startZoom(int32_t durationMillis);
-    // One update step of the zoom frame, kept inside the map.
+    // One update step of the zoom frame: its corner stays inside the map, its sides at
+    // most the map's (drawZoom cuts it to the map).
     void stepZoom();
     void drawZoom(kvt::microedition::lcdui::DGraphicsPtr g);
     // A band three pixels wide on the edge of square number (1..9) of the map's grid; 0
@@ -249,8 +251,7 @@ public:
     gamelib::VirtualKeyboardPtr keyboard;
 
     // ==== Menu screens: the screen kit, the main menu and mode choosers, the question ====
-    // ==== boxes (GameView_kit.cpp, GameView_mainmenu.cpp, GameView_boxes.cpp,         ====
-    // ==== GameView_itemscreens.cpp)                                                    ====
+    // ==== boxes (GameView_kit.cpp, GameView_mainmenu.cpp, GameView_boxes.cpp)         ====
     //
     // Every menu and dialog is a widget tree pushed on the GUIEngine's stack. A builder
     // returns a new reference to the root it made and keeps it only where said. A command
@@ -356,7 +357,9 @@ public:
     // The link in capitals without "HTTP://", in the open-link message.
     gamelib::GUIWidgetPtr createOpenUrlBox(kvt::lang::DStringPtr link);
 
-    // The screens behind the main menu's items that are not choosers or boxes.
+    // The screens behind the main menu's items that are not choosers or boxes
+    // (GameView_options.cpp, GameView_info.cpp). The language list on a first start makes
+    // the main menu, and the introduction and sound question that lead to it.
     gamelib::GUIWidgetPtr createOptionsScreen(bool canContinue);
     gamelib::GUIWidgetPtr createHelpScreen();
     gamelib::GUIWidgetPtr createMoreGamesScreen();

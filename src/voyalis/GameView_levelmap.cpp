@@ -60,19 +60,22 @@ bool isLevelButtonId(int32_t id) {
            id != GameView::ID_HINT_TEXT && id != GameView::ID_SELECTION_MARKER && id != -1;
 }
 
-// A piece of one to six decimal digits.
+// A piece of one to six decimal digits, a minus sign before them allowed.
 bool parseCoordinate(std::u16string_view piece, int32_t& out) {
+    const bool negative = !piece.empty() && piece.front() == u'-';
+    if (negative) piece.remove_prefix(1);
     if (piece.empty() || piece.size() > 6) return false;
     int32_t v = 0;
     for (char16_t c : piece) {
         if (c < u'0' || c > u'9') return false;
         v = v * 10 + (c - u'0');
     }
-    out = v;
+    out = negative ? -v : v;
     return true;
 }
 
-// "12x34": two decimal numbers joined by one lower-case x; false for anything else.
+// "12x34": two decimal numbers joined by one lower-case x (as the data checker asks); false for
+// anything else.
 bool parsePosition(const DStringPtr& value, GUIPoint& out) {
     std::u16string_view units = value->units();
     const size_t x = units.find(u'x');
@@ -347,12 +350,15 @@ void GameView::refreshLevelScreen() {
 
 void GameView::showLevelInfo(GUIWidgetPtr button) {
     if (button.isNull()) return;
-    if (!selectedLevelButton.isNull()) selectedLevelButton->removeChild(selectionMarker);
+    if (!selectedLevelButton.isNull() && !selectionMarker.isNull()) {
+        selectedLevelButton->removeChild(selectionMarker);
+    }
     selectedLevelButton = button;
-    selectionMarker->setFlag(GUI_STATE_VISIBLE, true);
-    selectionMarker->setLayer(GUI_LAYER_DECORATION);
-    button->addChild(selectionMarker);
-    selectionMarker->setLayer(GUI_LAYER_DECORATION);
+    // The marker exists once the map was built.
+    if (!selectionMarker.isNull()) {
+        selectionMarker->setFlag(GUI_STATE_VISIBLE, true);
+        button->addChild(selectionMarker);
+    }
 
     const int32_t n = button->id - 10;
     DStringPtr theme =

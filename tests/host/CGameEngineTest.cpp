@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/ResourceFault.h"
 #include "host/CGameEngine.h"
 #include "host/ExitStatus.h"
 #include "host/HostFixture.h"
@@ -161,6 +162,16 @@ TEST_F(CGameEngineTest, AFailedStartEndsTheRunThroughTheWholeTeardown) {
             ElementsAre("startApp", "destroyApp true", "releaseMIDletInstance", "releaseMIDlet",
                         "releaseDisplay", "closeSound", "shutdownMessaging"));
     }
+}
+
+TEST_F(CGameEngineTest, AStartStoppedByAMissingResourceNamesItInTheBox) {
+    application.onStartApp = [] { throw gamelib::ResourceFault("lang.dat", "missing"); };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGameEngine(setup(), 240, 320), kExitErrorBox) << "a status that is not 0";
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, HasSubstr("MESSAGEBOX: [Error!] StartApp - unhadled exception "
+                                  "0x4000000!\nException\r\nlang.dat: missing\n"));
+    EXPECT_EQ(script.peekCalls + script.waitCalls, 0u) << "no loop after a failed start";
 }
 
 TEST_F(CGameEngineTest, AnApplicationThatStopsWhileStartingIsNotLooped) {

@@ -272,7 +272,8 @@ TEST_F(GameViewLevelMapTest, ABadPositionFileIsOneClearErrorBeforeTheMapIsBuilt)
         {"LEVEL_5=86x\r\n", "LEVEL_5=86x"},
         {"LEVEL_5=86x14x2\r\n", "LEVEL_5=86x14x2"},
         {"LEVEL_5=86X14\r\n", "LEVEL_5=86X14"},
-        {"LEVEL_5=-86x14\r\n", "LEVEL_5=-86x14"},
+        {"LEVEL_5=--86x14\r\n", "LEVEL_5=--86x14"},
+        {"LEVEL_5=1234567x14\r\n", "LEVEL_5=1234567x14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

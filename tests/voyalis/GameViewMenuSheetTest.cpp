@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/StringManager.h"
+#include "kvt/lang/DStringBuffer.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "platform/headless/FrogPngWriter.h"
+#include "voyalis/GameLogic.h"
+#include "voyalis/HiscoreTable.h"
 #include "voyalis/MenuFixture.h"
 
 namespace voyalis::test {
@@ -21,6 +25,33 @@ namespace {
 
 using namespace gamelib;
 namespace fs = std::filesystem;
+
+// The rules of a new game with levels 0..3 open and the first finished, at level.
+GameLogicPtr sheetLogic(int32_t level) {
+    auto table = [](const char16_t* name) {
+        auto manager = kvt::lang::dnew<StringManager>();
+        manager->load(name, true, true);
+        return manager;
+    };
+    auto logic = kvt::lang::dnew<GameLogic>();
+    logic->init(table(u"tours_params.dat"), table(u"answers.dat"), table(u"levels.dat"));
+    logic->newGame();
+    logic->lastOpenLevel = 10;
+    logic->gameScores->at(0) = 100;
+    logic->startLevel(level);
+    return logic;
+}
+
+// A table of the default names, with a reply of a few rows when world.
+HiscoreTablePtr sheetTable(bool world) {
+    auto table = kvt::lang::dnew<HiscoreTable>();
+    table->init(u"vyhs", 10, u"NONAME", HiscoreTable::kGameId, u"voyal_1");
+    if (world) {
+        table->replyBuffer()->append(
+            u"1-*-AMELIA-*-1630\n2-*-<b>BORIS-*-1480\n3-*-CHIARA-*-1210\n4-*-DMITRI-*-990");
+    }
+    return table;
+}
 
 struct Sheet {
     const char* name;
@@ -47,6 +78,28 @@ const Sheet kSheets[] = {
     {"mode_world_hiscores",
      [](GameView& v, GUIEngine& e) { e.pushScreen(v.createWorldHiscoreModeMenu()); }},
     {"mode_iq", [](GameView& v, GUIEngine& e) { e.pushScreen(v.createIqModeMenu()); }},
+    {"options", [](GameView& v, GUIEngine& e) { e.pushScreen(v.createOptionsScreen(false)); }},
+    {"help", [](GameView& v, GUIEngine& e) { e.pushScreen(v.createHelpScreen()); }},
+    {"more_games", [](GameView& v, GUIEngine& e) { e.pushScreen(v.createMoreGamesScreen()); }},
+    {"about", [](GameView& v, GUIEngine& e) { e.pushScreen(v.createAboutScreen()); }},
+    {"language_list", [](GameView& v, GUIEngine&) { v.showStartScreens(true); }},
+    {"introduction",
+     [](GameView& v, GUIEngine& e) { e.pushScreen(v.createStartMessageScreen(nullptr)); }},
+    {"level_map",
+     [](GameView& v, GUIEngine&) {
+         v.setGameLogic(sheetLogic(3));
+         v.showLevelScreen();
+         v.refreshLevelScreen();
+     }},
+    {"level_intro",
+     [](GameView& v, GUIEngine&) {
+         v.setGameLogic(sheetLogic(9));
+         v.showLevelIntro();
+     }},
+    {"local_table",
+     [](GameView& v, GUIEngine& e) { e.pushScreen(v.createHiscoreScreen(sheetTable(false))); }},
+    {"world_table",
+     [](GameView& v, GUIEngine& e) { e.pushScreen(v.createWorldHiscoreScreen(sheetTable(true))); }},
 };
 
 class GameViewMenuSheetTest : public MenuFixture {

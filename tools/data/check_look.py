@@ -523,6 +523,81 @@ def check_fonts(root, res, texts, faults):
             faults.add(os.path.join(res, name), "no glyph for %r (U+%04X)" % (ch, ord(ch)))
 
 
+# ------------------------------------------------------------------ text fit
+
+def font_metrics(root, res, name):
+    """(advance of each character, line height) of a bitmap font, or None."""
+    try:
+        advances = font_advances(root, res, name)
+    except (OSError, ValueError, struct.error, UnicodeDecodeError):
+        return None
+    _, pic = find_image(root, res, "%s_0" % name)
+    if not advances or pic is None:
+        return None
+    return advances, Image.open(pic).size[1]
+
+
+def text_width(metrics, text):
+    return sum(metrics[0].get(ch, 0) for ch in text)
+
+
+def wrapped_lines(metrics, line, width):
+    """How many lines the words of line take at width, as the rich text wraps them."""
+    words = line.split()
+    if not words:
+        return 1
+    space = text_width(metrics, " ")
+    lines, used = 1, -space
+    for word in words:
+        w = text_width(metrics, word)
+        if used + space + w > width and used > 0:
+            lines, used = lines + 1, w
+        else:
+            used += space + w
+    return lines
+
+
+def plain_words(markup):
+    return re.sub(r"<[^>]*>", " ", markup).replace("&lt;", "<").replace("&LT;", "<").split()
+
+
+def check_text_fit(root, res, tables, faults):
+    """The level map's hint (theme, line break, map name) fits its plate in the game font;
+    no word of the help is wider than the help's box."""
+    metrics = font_metrics(root, res, "game")
+    menu_white = font_metrics(root, res, "menu_white")
+    try:
+        regions, animations = read_atlas(os.path.join(root, res, "img", "Tours.bin"))
+        x0, y0, x1, y1 = frame_box(regions, animations[0][0][0])
+    except (OSError, ValueError, struct.error, IndexError, TypeError):
+        return  # the atlas check reports it
+    plate_w, plate_h = x1 - x0, y1 - y0
+    levels = {}
+    path = os.path.join(root, "levels.dat")
+    if os.path.exists(path):
+        levels, _ = read_utf_table(path)
+    screen_w = int(res.split("x")[0])
+    help_w = screen_w - 5 * (screen_w // 16)
+    for code, pairs in tables.items():
+        where = os.path.join(root, "res_%s.dat" % code)
+        for n in range(1, 22):
+            cat = pairs.get("B%d_CAT" % n, levels.get("B%d_CAT" % n))
+            m = pairs.get("B%d_MAP" % n, levels.get("B%d_MAP" % n))
+            if metrics is None or cat is None or m is None:
+                continue
+            theme = pairs.get(cat + "_THEME", "")
+            name = pairs.get("MAP_" + m, "")
+            lines = sum(wrapped_lines(metrics, part, plate_w) for part in (theme, name))
+            if lines * metrics[1] > plate_h:
+                faults.add(where, "%s: the level %d hint %r / %r takes %d lines, the plate "
+                           "holds %d" % (res, n, theme, name, lines, plate_h // metrics[1]))
+        if menu_white is not None:
+            for word in plain_words(pairs.get("HELP_STR", "")):
+                if text_width(menu_white, word) > help_w:
+                    faults.add(where, "%s: the help's word %r is wider than its box (%d)"
+                               % (res, word, help_w))
+
+
 def font_advances(root, res, name):
     """(advance of each character, advance of a character without a glyph) of a bitmap
     font as the game measures it: the first page holding a character gives its width, the
@@ -649,7 +724,7 @@ def check_sounds(root, faults):
 
 def check(root):
     faults = Faults(root)
-    texts, _ = check_texts(root, faults)
+    texts, tables = check_texts(root, faults)
     for res in RESOLUTIONS:
         for code in LANGS_REQUIRED:
             q = os.path.join(root, "quiz_texts_%s.dat" % code)
@@ -660,6 +735,7 @@ def check(root):
         check_atlases(root, res, faults)
         check_menu_assets(root, res, faults)
         check_fonts(root, res, texts, faults)
+        check_text_fit(root, res, tables, faults)
         check_question_fit(root, res, faults)
     check_sounds(root, faults)
     return faults.items

@@ -21,7 +21,7 @@ REGION_OF = {
     "de": ["Europas", "Nordamerikas", "Südamerikas", "Asiens", "Afrikas", "Ozeaniens"],
     "fr": ["d'Europe", "d'Amérique du Nord", "d'Amérique du Sud", "d'Asie", "d'Afrique",
            "d'Océanie"],
-    "es": ["de Europa", "de América del Norte", "de América del Sur", "de Asia", "de África",
+    "es": ["de Europa", "de Norteamérica", "de América del Sur", "de Asia", "de África",
            "de Oceanía"],
     "ru": ["Европы", "Северной Америки", "Южной Америки", "Азии", "Африки", "Океании"],
 }
