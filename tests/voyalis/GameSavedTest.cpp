@@ -251,6 +251,7 @@ TEST_F(GameSavedTest, ASaveCutOffBySigkillLeavesTheOldOrTheNewRecord) {
     const std::string second = ints(concat({9, 1, 1200, 10, 130}, levelScores(10)));
     for (int32_t round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
+        std::filesystem::remove(folder.path() + "/langid");
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -275,7 +276,12 @@ TEST_F(GameSavedTest, ASaveCutOffBySigkillLeavesTheOldOrTheNewRecord) {
             }
             _exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 20 * round));
+        // Once the first pair is written (the file exists), the kill lands among the saves.
+        const std::string file = folder.path() + "/langid";
+        for (int32_t i = 0; i < 2000 && !std::filesystem::exists(file); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(7 + 11 * round));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
