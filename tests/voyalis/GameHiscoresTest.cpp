@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "gamelib/ScreenCanvas.h"
 #include "guilib/GUIAction.h"
 #include "guilib/GUIEngine.h"
 #include "guilib/GUIText.h"
@@ -18,6 +19,7 @@
 #include "kvt/util/DVector.h"
 #include "support/LoopbackServer.h"
 #include "support/NetTestUtil.h"
+#include "voyalis/GameLogic.h"
 #include "voyalis/GameShellFixture.h"
 #include "voyalis/HiscoreExchange.h"
 #include "voyalis/HiscoreTable.h"
@@ -98,6 +100,46 @@ TEST_F(GameHiscoresTest, TheWorldTableComesFromTheServerAndShowsTheNames) {
     ASSERT_TRUE(server.waitFinished());
     EXPECT_EQ(server.received().rfind("POST /servlet/submit_scores_pos?id=27&table=voyal_1&", 0),
               0u)
+        << server.received();
+}
+
+TEST_F(GameHiscoresTest, ANameEnteredAtTheEndIsSentWhenThePlayerSaysYes) {
+    ServerScript script;
+    script.pieces = {ok("1-*-ANNA-*-777")};
+    LoopbackServer server(script);
+    pointAt(server.port());
+    start();
+    // A game over with 777 points, at the final diagram of a level of the normal mode.
+    GameLogic& logic = *game->logic;
+    logic.hardcore = 0;
+    logic.newGame();
+    logic.setTour(nullptr);
+    logic.startLevel(0);
+    game->setState(GAME_STATE_PLAY);
+    clock.advance(Game::INPUT_LOCK_MS);
+    logic.earlierTotal = 777;
+    logic.levelPoints = logic.bonus = 0;
+    game->setPlayState(PLAY_FINAL_DIAGRAM);
+    game->playStateStamp = static_cast<int64_t>(clock.nowMillis()) - 250;
+    gamelib::ScreenCanvas::anyKeyPressed = true;
+    game->update();
+    ASSERT_EQ(game->gameState, GAME_STATE_NAME_ENTRY);
+    for (int32_t code : {0x41, 0x4E, 0x4E, 0x41}) key(code);  // "ANNA"
+    key(KEY_SOFT_LEFT);
+    ASSERT_EQ(game->gameState, GAME_STATE_MENU);
+    frames(3);
+    key(kvt::microedition::lcdui::DCanvas::KEY_SOFT_RIGHT);  // the local table closes over the
+                                                             // question
+    ASSERT_NE(textsOf(top()).find("ASK_REFRESH_GLOBAL_HISCORE"), std::string::npos)
+        << textsOf(top());
+    key(KEY_SOFT_LEFT);  // yes
+    EXPECT_EQ(game->worldTable, game->normalTable);
+    ASSERT_TRUE(framesUntilEnded());
+    frames(3);
+    EXPECT_NE(textsOf(top()).find("1. ANNA"), std::string::npos) << textsOf(top());
+    ASSERT_TRUE(server.waitFinished());
+    EXPECT_NE(server.received().find("&n0=%41%4E%4E%41&s0=777&n1=%4E%4F%4E%41%4D%45&s1=0 "),
+              std::string::npos)
         << server.received();
 }
 
