@@ -38,6 +38,8 @@
 #include "voyalis/GameLogic.ptr.h"
 #include "voyalis/GameTypes.h"
 #include "voyalis/GameView.ptr.h"
+// Whole, as the destructor in Game.cpp releases it.
+#include "voyalis/HiscoreExchange.h"
 #include "voyalis/HiscoreTable.ptr.h"
 
 namespace voyalis {
@@ -238,6 +240,9 @@ public:
     kvt::io::DDataInputStreamPtr responseStream;
     // A score request is running; polled every frame.
     bool requestRunning = false;
+    // The exchange behind the four fields above, which follow it after every call; made
+    // by the first request.
+    HiscoreExchangePtr exchange;
 };
 
 }  // namespace voyalis

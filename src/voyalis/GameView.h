@@ -349,6 +349,10 @@ public:
     void askRefreshGlobalHiscore(int32_t unused);
     void askNewOrContinue();
     void showLoadingBox();
+    // Closes the loading box when it is on top and shows the text with OK in its place.
+    void showRequestEnd(kvt::lang::DStringPtr textId);
+    // The LOADING_MSG box last shown; null before the first.
+    gamelib::GUIWidgetPtr loadingBox;
     void showOpenUrlBox(kvt::lang::DStringPtr link);
     // The link in capitals without "HTTP://", in the open-link message.
     gamelib::GUIWidgetPtr createOpenUrlBox(kvt::lang::DStringPtr link);

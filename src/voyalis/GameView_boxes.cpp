@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "guilib/GUIEngine.h"
 #include "guilib/GUIMessageBox.h"
 #include "guilib/GUIText.h"
 #include "guilib/GUIWidget.h"
@@ -34,7 +35,15 @@ void GameView::askNewOrContinue() {
 void GameView::showLoadingBox() {
     disposeClosedScreens();
     // Only CANCEL stops the exchange; the left key and fire just close the box.
-    pushOneShot(createMessageBox(u"LOADING_MSG", nullptr, 0, u"CANCEL", ACTION_CANCEL_REQUEST));
+    loadingBox = createMessageBox(u"LOADING_MSG", nullptr, 0, u"CANCEL", ACTION_CANCEL_REQUEST);
+    pushOneShot(loadingBox);
+}
+
+void GameView::showRequestEnd(DStringPtr textId) {
+    GUIEnginePtr engine = GUIEngine::getInstance();
+    if (!loadingBox.isNull() && engine->getTopScreen() == loadingBox) engine->popScreen();
+    disposeClosedScreens();
+    pushOneShot(createMessageBox(std::move(textId), u"OK", 0, nullptr, 0));
 }
 
 void GameView::showOpenUrlBox(DStringPtr link) {
