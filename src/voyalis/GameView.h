@@ -349,6 +349,9 @@ public:
     void askRefreshGlobalHiscore(int32_t unused);
     void askNewOrContinue();
     void showLoadingBox();
+    // Pops the loading box when it is the top screen; false when the player has already
+    // closed it (the left key and fire close it without cancelling), and nothing is popped.
+    bool closeLoadingBox();
     // Closes the loading box when it is on top and shows the text with OK in its place.
     void showRequestEnd(kvt::lang::DStringPtr textId);
     // The LOADING_MSG box last shown; null before the first.

@@ -39,9 +39,15 @@ void GameView::showLoadingBox() {
     pushOneShot(loadingBox);
 }
 
-void GameView::showRequestEnd(DStringPtr textId) {
+bool GameView::closeLoadingBox() {
     GUIEnginePtr engine = GUIEngine::getInstance();
-    if (!loadingBox.isNull() && engine->getTopScreen() == loadingBox) engine->popScreen();
+    if (loadingBox.isNull() || engine->getTopScreen() != loadingBox) return false;
+    engine->popScreen();
+    return true;
+}
+
+void GameView::showRequestEnd(DStringPtr textId) {
+    closeLoadingBox();
     disposeClosedScreens();
     pushOneShot(createMessageBox(std::move(textId), u"OK", 0, nullptr, 0));
 }

@@ -219,8 +219,9 @@ void Game::runCommand(GUIActionPtr action) {
             cancelHiscoreRequest();
             break;
         case ACTION_REQUEST_DONE:
-            engine->popScreen();
-            engine->pushScreen(view->createWorldHiscoreScreen(worldTable));
+            // A player who closed the loading box has left for another screen: keep it.
+            if (view->closeLoadingBox())
+                engine->pushScreen(view->createWorldHiscoreScreen(worldTable));
             break;
         case ACTION_REFRESH_WORLD_HISCORES:
             engine->popScreen();

@@ -194,5 +194,49 @@ TEST_F(GameHiscoresTest, CancelEndsTheRequestAtOnce) {
     EXPECT_EQ(connection->getState(), 0) << "the socket is closed";
 }
 
+TEST_F(GameHiscoresTest, APlayerWhoClosedTheLoadingBoxKeepsTheirScreenWhenTheReplyComes) {
+    struct Case {
+        const char* what;
+        int32_t closeKey;
+    };
+    const Case cases[] = {
+        {"the left key", KEY_SOFT_LEFT},
+        {"fire", KEY_FIRE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerScript script;
+        script.pieces = {ok("1-*-ZOE-*-950")};
+        script.end = ServerScript::End::hold;  // the reply ends when the server closes
+        script.holdMillis = 3000;
+        LoopbackServer server(script);
+        pointAt(server.port());
+        start();
+        wait(1000);  // the first screens settle and take keys
+        const GUIWidgetPtr playersScreen = top();
+        const int32_t playersDepth = stackSize();
+        command(ACTION_WORLD_HISCORES_NORMAL);
+        ASSERT_EQ(top(), game->view->loadingBox);
+        ASSERT_TRUE(nettest::waitUntil([&] {
+            frame();
+            return game->connected;
+        }));
+        wait(GUIWidget::kKeyRepeatMillis + kFrameMillis);  // a new box takes keys after this
+        key(c.closeKey);
+        ASSERT_EQ(top(), playersScreen) << "the key closed the loading box";
+        ASSERT_TRUE(game->requestRunning) << "closing the box did not cancel the exchange";
+        server.release();
+        ASSERT_TRUE(framesUntilEnded());
+        frames(3);  // the completion action is carried out in a menu frame
+        EXPECT_EQ(top(), playersScreen) << "the player's screen is still on top";
+        EXPECT_EQ(stackSize(), playersDepth) << "nothing was popped or pushed";
+        EXPECT_TRUE(game->normalTable->fetched()) << "the reply is kept for the next choice";
+        command(ACTION_WORLD_HISCORES_NORMAL);
+        EXPECT_NE(textsOf(top()).find("ZOE"), std::string::npos)
+            << "the next choice shows the table at once: " << textsOf(top());
+        stop();
+    }
+}
+
 }  // namespace
 }  // namespace voyalis::test
