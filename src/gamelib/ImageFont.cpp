@@ -29,6 +29,7 @@ using kvt::lang::DintArrayPtr;
 using kvt::lang::dnew;
 using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DGraphics;
+using kvt::microedition::lcdui::DImage;
 using kvt::microedition::lcdui::DImagePtr;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
@@ -165,10 +166,17 @@ void ImageFont::buildLookup() const {
         view.picture = pages_->get(p);
         view.offsets = offsets_->get(p).ptr();
         view.widths = widths_->get(p).ptr();
+        view.ink.clear();
         DStringPtr charset = charsets_->get(p);
         // A glyph is cut from its page's picture: a page without one has no glyphs.
         if (charset.isNull() || pages_->get(p).isNull()) continue;
         const std::u16string_view units = charset->units();
+        // Every glyph of the charset was read whole, so its offset and width are there.
+        for (size_t at = 0; at < units.size(); ++at) {
+            const int32_t glyph = static_cast<int32_t>(at);
+            view.ink.push_back(view.picture->opaqueArea(
+                view.offsets->at(glyph), 0, view.widths->at(glyph), view.picture->getHeight()));
+        }
         // A glyph count is at most 127, so an index always fits below the stride.
         for (size_t at = 0; at < units.size() && at < kLookupPageStride; ++at) {
             std::unique_ptr<LookupBlock>& block = lookup_[units[at] >> 8];
@@ -240,12 +248,14 @@ void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStr
         int32_t index = 0;
         if (!findGlyph(unit, page, index)) continue;
         const int32_t glyph = glyphWidth(page, index);
-        if (x0 > -kDrawableReach && x0 < kDrawableReach) {
-            // Found glyphs lie on pages with a picture and rows.
-            const PageView& view = pageViews_[static_cast<size_t>(page)];
-            const DImagePtr& picture = view.picture;
-            graphics->drawRegion(picture, view.offsets->at(index), 0, glyph, picture->getHeight(),
-                                 static_cast<int32_t>(x0), static_cast<int32_t>(y0), alpha);
+        // Found glyphs lie on pages with a picture, rows and ink.
+        const PageView& view = pageViews_[static_cast<size_t>(page)];
+        const DImage::Area& ink = view.ink[static_cast<size_t>(index)];
+        if (ink.width > 0 && x0 > -kDrawableReach && x0 < kDrawableReach) {
+            const int64_t inkX = x0 + (ink.x - view.offsets->at(index));
+            graphics->drawRegion(view.picture, ink.x, ink.y, ink.width, ink.height,
+                                 static_cast<int32_t>(inkX), static_cast<int32_t>(y0 + ink.y),
+                                 alpha);
         }
         x0 += glyph + spacing_;
     }

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gamelib/ImageFont.ptr.h"
 #include "kvt/io/DInputStream.ptr.h"
@@ -115,11 +116,14 @@ private:
     mutable bool lookupStale_ = true;
     // Each page's picture and rows as the lookup was built from them, so that a glyph is
     // measured and drawn without going through the typed tables; the rows are owned by
-    // offsets_ and widths_, which change only where the lookup goes stale.
+    // offsets_ and widths_, which change only where the lookup goes stale. ink holds each
+    // glyph's part of the picture without its transparent margins: all that drawing the
+    // glyph changes.
     struct PageView {
         kvt::microedition::lcdui::DImagePtr picture;
         const kvt::lang::DintArray* offsets = nullptr;
         const kvt::lang::DbyteArray* widths = nullptr;
+        std::vector<kvt::microedition::lcdui::DImage::Area> ink;
     };
     mutable std::array<PageView, kMaxPages> pageViews_;
 };
