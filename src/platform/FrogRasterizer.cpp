@@ -235,11 +235,15 @@ void FrogRasterizer::fillBox(int64_t left, int64_t top, int64_t right, int64_t b
     size_t width = static_cast<size_t>(right - left);
     uint16_t* first = surface_->row(static_cast<int32_t>(top)) + left;
     const size_t rows = static_cast<size_t>(bottom - top);
+    const size_t stride = static_cast<size_t>(surface_->getWidth());
+    if (width == 1) {
+        // Frames' one-pixel edges: a store a row.
+        for (size_t row = 0; row < rows; ++row) first[row * stride] = color;
+        return;
+    }
     if (width < kNarrowFill) {
-        // Frames' one-pixel edges: a call a row would cost more than the row.
-        for (size_t row = 0; row < rows; ++row) {
-            std::fill_n(first + row * static_cast<size_t>(surface_->getWidth()), width, color);
-        }
+        // A call a row would cost more than the row.
+        for (size_t row = 0; row < rows; ++row) std::fill_n(first + row * stride, width, color);
         return;
     }
     std::fill_n(first, width, color);
