@@ -21,6 +21,7 @@
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
 #include "platform/FrogSurface.h"
+#include "support/ManualClock.h"
 #include "voyalis/Answer.h"
 #include "voyalis/CommittedGameData.h"
 #include "voyalis/GameLogic.h"
@@ -71,6 +72,10 @@ void BM_InGameFrame(benchmark::State& state) {
         DGraphicsPtr g = dnew<DGraphics>(surface.get());
         ScreenCanvas::screenGraphics = g;
 
+        // The same question in every run, so that runs compare: the game's generator is
+        // seeded from the clock. This start draws one of the longer questions (13 glyphs with
+        // the score), so that the goal holds for the shorter ones too.
+        auto clock = std::make_unique<testing_support::ManualClock>(4);
         auto logic = dnew<GameLogic>();
         logic->init(data.table(u"tours_params.dat"), data.table(u"answers.dat"),
                     data.table(u"levels.dat"));
@@ -86,6 +91,7 @@ void BM_InGameFrame(benchmark::State& state) {
         logic->remainingTime = 7000;
         view->blink = true;
         view->fadeAlpha = 160;
+        clock.reset();
 
         // The painter's own glyphs: the score and the question shown.
         const DStringPtr question = gamelib::GameLib::texts->get(

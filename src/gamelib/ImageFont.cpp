@@ -29,6 +29,7 @@ using kvt::lang::DintArrayPtr;
 using kvt::lang::dnew;
 using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DGraphics;
+using kvt::microedition::lcdui::DImage;
 using kvt::microedition::lcdui::DImagePtr;
 namespace ExceptionCode = kvt::lang::ExceptionCode;
 
@@ -147,29 +148,29 @@ int32_t ImageFont::getHeight() {
     return first->getHeight();
 }
 
-bool ImageFont::findGlyph(char16_t character, int32_t& page, int32_t& index) const {
+const ImageFont::Glyph* ImageFont::findGlyph(char16_t character) const {
     if (lookupStale_) buildLookup();
     const std::unique_ptr<LookupBlock>& block = lookup_[character >> 8];
-    if (!block) return false;
+    if (!block) return nullptr;
     const uint16_t entry = (*block)[character & 0xFF];
-    if (entry == kNoGlyph) return false;
-    page = entry / kLookupPageStride;
-    index = entry % kLookupPageStride;
-    return true;
+    return entry == kNoGlyph ? nullptr : &glyphs_[entry];
 }
 
 void ImageFont::buildLookup() const {
     for (std::unique_ptr<LookupBlock>& block : lookup_) block.reset();
+    glyphs_.clear();
+    DStringPtr blankPage = charsets_->get(0);
+    blankWidth_ = blankPage.isNull() || blankPage->length() == 0 ? 0 : widths_->get(0)->at(0);
     for (int32_t p = 0; p < kMaxPages; ++p) {
-        PageView& view = pageViews_[static_cast<size_t>(p)];
-        view.picture = pages_->get(p);
-        view.offsets = offsets_->get(p).ptr();
-        view.widths = widths_->get(p).ptr();
+        const DImagePtr& picture = pictures_[static_cast<size_t>(p)] = pages_->get(p);
         DStringPtr charset = charsets_->get(p);
-        // A glyph is cut from its page's picture: a page without one has no glyphs.
-        if (charset.isNull() || pages_->get(p).isNull()) continue;
+        // A glyph is cut from its page's picture: a page without one has no glyphs. A page
+        // with glyphs has their rows.
+        if (charset.isNull() || charset->length() == 0 || picture.isNull()) continue;
+        const DintArray& offsets = *offsets_->get(p);
+        const DbyteArray& widths = *widths_->get(p);
         const std::u16string_view units = charset->units();
-        // A glyph count is at most 127, so an index always fits below the stride.
+        // A glyph count is at most 127, so every glyph is below the stride.
         for (size_t at = 0; at < units.size() && at < kLookupPageStride; ++at) {
             std::unique_ptr<LookupBlock>& block = lookup_[units[at] >> 8];
             if (!block) {
@@ -177,38 +178,36 @@ void ImageFont::buildLookup() const {
                 block->fill(kNoGlyph);
             }
             uint16_t& entry = (*block)[units[at] & 0xFF];
-            // The first page, and the first position on it, that holds the character.
-            if (entry == kNoGlyph) {
-                entry = static_cast<uint16_t>(p * kLookupPageStride + static_cast<int32_t>(at));
-            }
+            // The first page, and the first position on it, that holds the character. At
+            // most kMaxPages * kLookupPageStride glyphs, so the index fits below kNoGlyph.
+            if (entry != kNoGlyph) continue;
+            const int32_t index = static_cast<int32_t>(at);
+            Glyph glyph;
+            glyph.page = p;
+            glyph.width = widths.at(index);
+            glyph.ink =
+                picture->opaqueArea(offsets.at(index), 0, glyph.width, picture->getHeight());
+            glyph.inkFromPen = glyph.ink.x - offsets.at(index);
+            entry = static_cast<uint16_t>(glyphs_.size());
+            glyphs_.push_back(glyph);
         }
     }
     lookupStale_ = false;
 }
 
-int32_t ImageFont::glyphWidth(int32_t page, int32_t index) const {
-    if (lookupStale_) buildLookup();
-    const kvt::lang::DbyteArray* widths = pageViews_.at(static_cast<size_t>(page)).widths;
-    if (widths == nullptr) kvt::lang::throwNullPointer();
-    return widths->at(index);
-}
-
 int32_t ImageFont::blankWidth() const {
-    DStringPtr charset = charsets_->get(0);
-    if (charset.isNull() || charset->length() == 0) return 0;
-    return glyphWidth(0, 0);
+    if (lookupStale_) buildLookup();
+    return blankWidth_;
 }
 
 int32_t ImageFont::stringWidth(DStringPtr text) {
     if (text.isNull()) kvt::lang::throwNullPointer();
     int64_t width = 0;
     for (char16_t unit : text->units()) {
-        int32_t page = 0;
-        int32_t index = 0;
         if (unit == kBlank) {
             width += blankWidth() + spacing_;
-        } else if (findGlyph(unit, page, index)) {
-            width += glyphWidth(page, index) + spacing_;
+        } else if (const Glyph* glyph = findGlyph(unit)) {
+            width += glyph->width + spacing_;
         }
     }
     return clampToInt32(width);
@@ -236,18 +235,16 @@ void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStr
             x0 += blank;
             continue;
         }
-        int32_t page = 0;
-        int32_t index = 0;
-        if (!findGlyph(unit, page, index)) continue;
-        const int32_t glyph = glyphWidth(page, index);
-        if (x0 > -kDrawableReach && x0 < kDrawableReach) {
-            // Found glyphs lie on pages with a picture and rows.
-            const PageView& view = pageViews_[static_cast<size_t>(page)];
-            const DImagePtr& picture = view.picture;
-            graphics->drawRegion(picture, view.offsets->at(index), 0, glyph, picture->getHeight(),
-                                 static_cast<int32_t>(x0), static_cast<int32_t>(y0), alpha);
+        const Glyph* glyph = findGlyph(unit);
+        if (glyph == nullptr) continue;
+        const DImage::Area& ink = glyph->ink;
+        if (ink.width > 0 && x0 > -kDrawableReach && x0 < kDrawableReach) {
+            graphics->drawRegion(pictures_[static_cast<size_t>(glyph->page)], ink.x, ink.y,
+                                 ink.width, ink.height,
+                                 static_cast<int32_t>(x0 + glyph->inkFromPen),
+                                 static_cast<int32_t>(y0 + ink.y), alpha);
         }
-        x0 += glyph + spacing_;
+        x0 += glyph->width + spacing_;
     }
 }
 

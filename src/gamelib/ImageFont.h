@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gamelib/ImageFont.ptr.h"
 #include "kvt/io/DInputStream.ptr.h"
@@ -85,11 +86,11 @@ public:
     int32_t getPageCount() const { return pageCount_; }
 
 private:
-    // The page and index of the character's glyph; false when no page holds it.
-    bool findGlyph(char16_t character, int32_t& page, int32_t& index) const;
-    // Fills the lookup table from the charsets.
+    struct Glyph;
+    // The character's glyph; null when no page holds it.
+    const Glyph* findGlyph(char16_t character) const;
+    // Fills the lookup table and the glyphs from the charsets.
     void buildLookup() const;
-    int32_t glyphWidth(int32_t page, int32_t index) const;
     int32_t blankWidth() const;
     // The reported fault of a malformed data file: the "FONT:" line, then IOException.
     [[noreturn]] static void malformed(const kvt::lang::DStringPtr& fileName, const char* fault);
@@ -105,23 +106,29 @@ private:
     int32_t spacing_ = 0;
     int32_t pageCount_ = 0;
 
-    // Each character's glyph as page * kLookupPageStride + index, or kNoGlyph: two levels
-    // of 256 entries, a block only for the characters the font has. Built from the charsets
-    // on the first lookup after a load, so that measuring and drawing find a glyph at once.
+    // A glyph as measuring and drawing take it, so that neither goes through the typed
+    // tables: its page, its width, and its inked part of the picture (DImage::opaqueArea:
+    // all that drawing it changes) with that part's x from the pen.
+    struct Glyph {
+        int32_t page = 0;
+        int32_t width = 0;
+        int32_t inkFromPen = 0;
+        kvt::microedition::lcdui::DImage::Area ink;
+    };
+
+    // Each character's glyph as an index into glyphs_, or kNoGlyph: two levels of 256
+    // entries, a block only for the characters the font has. Built from the charsets on the
+    // first lookup after a load, so that measuring and drawing find a glyph at once.
     static constexpr uint16_t kNoGlyph = 0xFFFF;
+    // Glyphs past this index of a page are never looked up.
     static constexpr int32_t kLookupPageStride = 128;
     using LookupBlock = std::array<uint16_t, 256>;
     mutable std::array<std::unique_ptr<LookupBlock>, 256> lookup_;
+    mutable std::vector<Glyph> glyphs_;
+    // Each page's picture and the blank's width as the lookup was built.
+    mutable std::array<kvt::microedition::lcdui::DImagePtr, kMaxPages> pictures_;
+    mutable int32_t blankWidth_ = 0;
     mutable bool lookupStale_ = true;
-    // Each page's picture and rows as the lookup was built from them, so that a glyph is
-    // measured and drawn without going through the typed tables; the rows are owned by
-    // offsets_ and widths_, which change only where the lookup goes stale.
-    struct PageView {
-        kvt::microedition::lcdui::DImagePtr picture;
-        const kvt::lang::DintArray* offsets = nullptr;
-        const kvt::lang::DbyteArray* widths = nullptr;
-    };
-    mutable std::array<PageView, kMaxPages> pageViews_;
 };
 
 }  // namespace gamelib

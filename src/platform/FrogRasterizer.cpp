@@ -8,104 +8,167 @@ namespace platform {
 
 namespace {
 
-// Each channel becomes (source * weight + dest * (32 - weight)) / 32 rounded down, weight
-// 0..32, computed as dest + ((source - dest + 64) * weight) / 32 - 2 * weight: the same
-// value with one multiply, and every term positive and below 2^16, so the compiler mixes
-// eight pixels at a time in 16-bit lanes.
-inline uint16_t mixChannel(uint16_t source, uint16_t dest, uint16_t weight) {
-    uint16_t scaled = static_cast<uint16_t>(static_cast<uint16_t>(source - dest + 64) * weight);
-    return static_cast<uint16_t>(dest + (scaled >> 5) - 2 * weight);
-}
-
-inline uint16_t blend565(uint16_t source, uint16_t dest, uint16_t weight) {
-    uint16_t red = mixChannel(source >> 11, dest >> 11, weight);
-    uint16_t green = mixChannel((source >> 5) & 0x3F, (dest >> 5) & 0x3F, weight);
-    uint16_t blue = mixChannel(source & 0x1F, dest & 0x1F, weight);
-    return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
-}
-
-// The row loops below are kept branch-free so that the compiler can vectorise them. They
-// are also built for AVX2, chosen when the program starts where the processor has it: twice
-// the lanes of the x86-64 baseline. The choice runs before ThreadSanitizer has started,
-// which crashes in it, so that build keeps the baseline.
+// The row loops below work a vector of pixels at a time. They are also built for AVX2,
+// chosen when the program starts where the processor has it: twice the lanes of the x86-64
+// baseline. The choice runs before ThreadSanitizer has started, which crashes in it, so that
+// build keeps the baseline.
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define FROG_WIDE_LANES __attribute__((target_clones("avx2", "default")))
 #else
 #define FROG_WIDE_LANES
 #endif
 
-// Pixels taken from the source unless they are the key, a vector of them at a time: a mask
-// from one compare, so that every source pixel is loaded once and none takes a branch.
-template <class Lanes>
-inline void keyedLanes(const uint16_t* s, const uint16_t* d, const Lanes& keys, Lanes& out) {
-    Lanes from;
-    std::memcpy(&from, s, sizeof from);
-    std::memcpy(&out, d, sizeof out);
-    const Lanes keep = from == keys;
-    out = (out & keep) | (from & ~keep);
-}
+// The helpers of the row loops are inlined into each entry, so that every vector stays in
+// registers of that entry's width; no vector crosses a call, and the warning about how one
+// would is off.
+#define FROG_LANES_INLINE inline __attribute__((always_inline))
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 using Lanes16 = uint16_t __attribute__((vector_size(32)));
 using Lanes8 = uint16_t __attribute__((vector_size(16)));
 using Lanes4 = uint16_t __attribute__((vector_size(8)));
 
-// One row of n >= kLanes pixels, a vector at a time. The last vector may overlap the one
-// before it: the rule gives an overlapped pixel the same value from the old destination,
-// and that vector is read before anything is stored, so no load waits on a store.
+// The rules of the blits: each gives a vector of new destination pixels from the source's
+// and the old destination's, pixel by pixel, so that any pixel may be worked out twice.
+
+// The source's pixel unless it is the key: a mask from one compare, and no branch.
+struct KeyedCopy {
+    uint16_t key;
+    template <class Lanes>
+    FROG_LANES_INLINE Lanes operator()(const Lanes& from, const Lanes& to) const {
+        const Lanes keep = from == (Lanes{} + key);
+        return (to & keep) | (from & ~keep);
+    }
+};
+
+// Each channel becomes (source * weight + dest * (32 - weight)) / 32 rounded down, weight
+// 0..32. Every sum stays below 2^16 (green is mixed in place, at most 63 * 32 * 32), so all
+// of it runs in 16-bit lanes.
+struct Blend {
+    uint16_t weight;
+    template <class Lanes>
+    FROG_LANES_INLINE Lanes operator()(const Lanes& from, const Lanes& to) const {
+        const uint16_t rest = static_cast<uint16_t>(32 - weight);
+        const Lanes red = (((from >> 11) * weight + (to >> 11) * rest) >> 5) << 11;
+        const Lanes green = (((from & 0x07E0) * weight + (to & 0x07E0) * rest) >> 5) & 0x07E0;
+        const Lanes blue = ((from & 0x1F) * weight + (to & 0x1F) * rest) >> 5;
+        return red | green | blue;
+    }
+};
+
+// Blend, except where the source's pixel is the key.
+struct KeyedBlend {
+    uint16_t key;
+    uint16_t weight;
+    template <class Lanes>
+    FROG_LANES_INLINE Lanes operator()(const Lanes& from, const Lanes& to) const {
+        const Lanes keep = from == (Lanes{} + key);
+        return (to & keep) | (Blend{weight}(from, to) & ~keep);
+    }
+};
+
 template <class Lanes>
-inline void copyKeyedSpan(const uint16_t* s, uint16_t* d, size_t n, uint16_t key) {
-    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
-    const Lanes keys = Lanes{} + key;
-    Lanes last;
-    keyedLanes(s + n - kLanes, d + n - kLanes, keys, last);
-    size_t i = 0;
-    for (; i + 2 * kLanes < n; i += 2 * kLanes) {
-        Lanes first;
-        Lanes second;
-        keyedLanes(s + i, d + i, keys, first);
-        keyedLanes(s + i + kLanes, d + i + kLanes, keys, second);
-        std::memcpy(d + i, &first, sizeof first);
-        std::memcpy(d + i + kLanes, &second, sizeof second);
-    }
-    for (; i + kLanes < n; i += kLanes) {
-        Lanes lanes;
-        keyedLanes(s + i, d + i, keys, lanes);
-        std::memcpy(d + i, &lanes, sizeof lanes);
-    }
-    std::memcpy(d + n - kLanes, &last, sizeof last);
+FROG_LANES_INLINE Lanes loadLanes(const uint16_t* p) {
+    Lanes lanes;
+    std::memcpy(&lanes, p, sizeof lanes);
+    return lanes;
 }
 
-// Rows of a keyed copy, each pixel taken from the source unless it is the key: the row loop
-// is inside, so that the narrow rows of glyphs and sprites cost no call each.
-FROG_WIDE_LANES
-void copyKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
-                   size_t destStride, size_t n, size_t rows, uint16_t key) {
+template <class Lanes>
+FROG_LANES_INLINE void storeLanes(uint16_t* p, const Lanes& lanes) {
+    std::memcpy(p, &lanes, sizeof lanes);
+}
+
+template <class Lanes, class Rule>
+FROG_LANES_INLINE Lanes ruleAt(const uint16_t* s, const uint16_t* d, const Rule& rule) {
+    return rule(loadLanes<Lanes>(s), loadLanes<Lanes>(d));
+}
+
+// One row of kLanes <= n <= 2 * kLanes pixels: the first vector and the last, which may
+// overlap it. Both are worked out from the old destination before either is stored, so an
+// overlapped pixel gets the same value twice and no load waits on a store.
+template <class Lanes, class Rule>
+FROG_LANES_INLINE void applyPair(const uint16_t* s, uint16_t* d, size_t n, const Rule& rule) {
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
+    const Lanes first = ruleAt<Lanes>(s, d, rule);
+    const Lanes last = ruleAt<Lanes>(s + n - kLanes, d + n - kLanes, rule);
+    storeLanes(d, first);
+    storeLanes(d + n - kLanes, last);
+}
+
+// One row of n > 2 * kLanes pixels, two vectors a step, the last vector overlapping as above.
+template <class Lanes, class Rule>
+FROG_LANES_INLINE void applySpan(const uint16_t* s, uint16_t* d, size_t n, const Rule& rule) {
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
+    const Lanes last = ruleAt<Lanes>(s + n - kLanes, d + n - kLanes, rule);
+    size_t i = 0;
+    for (; i + 2 * kLanes < n; i += 2 * kLanes) {
+        const Lanes first = ruleAt<Lanes>(s + i, d + i, rule);
+        const Lanes second = ruleAt<Lanes>(s + i + kLanes, d + i + kLanes, rule);
+        storeLanes(d + i, first);
+        storeLanes(d + i + kLanes, second);
+    }
+    if (i + kLanes < n) storeLanes(d + i, ruleAt<Lanes>(s + i, d + i, rule));
+    storeLanes(d + n - kLanes, last);
+}
+
+// Rows of n >= kLanes pixels; the width's case is chosen once for all rows.
+template <class Lanes, class Rule>
+FROG_LANES_INLINE void applyBlock(const uint16_t* s, size_t sourceStride, uint16_t* d,
+                                  size_t destStride, size_t n, size_t rows, const Rule& rule) {
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
+    if (n <= 2 * kLanes) {
+        for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
+            applyPair<Lanes>(s, d, n, rule);
+        }
+        return;
+    }
     for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
-        if (n >= 16) {
-            copyKeyedSpan<Lanes16>(s, d, n, key);
-        } else if (n >= 8) {
-            copyKeyedSpan<Lanes8>(s, d, n, key);
-        } else if (n >= 4) {
-            copyKeyedSpan<Lanes4>(s, d, n, key);
-        } else {
-            for (size_t i = 0; i < n; ++i) d[i] = s[i] == key ? d[i] : s[i];
+        applySpan<Lanes>(s, d, n, rule);
+    }
+}
+
+// Rows of n pixels by the rule. The row loop is inside, so that the narrow rows of glyphs
+// and sprites cost no call each; rows narrower than the narrowest vector go through one by
+// way of a copy, so that every width follows the same rule.
+template <class Rule>
+FROG_LANES_INLINE void applyRows(const uint16_t* s, size_t sourceStride, uint16_t* d,
+                                 size_t destStride, size_t n, size_t rows, const Rule& rule) {
+    if (n >= 16) {
+        applyBlock<Lanes16>(s, sourceStride, d, destStride, n, rows, rule);
+    } else if (n >= 8) {
+        applyBlock<Lanes8>(s, sourceStride, d, destStride, n, rows, rule);
+    } else if (n >= 4) {
+        applyBlock<Lanes4>(s, sourceStride, d, destStride, n, rows, rule);
+    } else {
+        for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
+            Lanes4 from{};
+            Lanes4 to{};
+            std::memcpy(&from, s, n * sizeof(uint16_t));
+            std::memcpy(&to, d, n * sizeof(uint16_t));
+            const Lanes4 out = rule(from, to);
+            std::memcpy(d, &out, n * sizeof(uint16_t));
         }
     }
 }
 
+// One entry a rule, each built for the wide lanes.
 FROG_WIDE_LANES
-void blendRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t weight) {
-    for (size_t i = 0; i < n; ++i) {
-        d[i] = blend565(s[i], d[i], weight);
-    }
+void copyKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
+                   size_t destStride, size_t n, size_t rows, uint16_t key) {
+    applyRows(s, sourceStride, d, destStride, n, rows, KeyedCopy{key});
 }
 
 FROG_WIDE_LANES
-void blendKeyedRow(const uint16_t* __restrict s, uint16_t* __restrict d, size_t n, uint16_t key,
-                   uint16_t weight) {
-    for (size_t i = 0; i < n; ++i) {
-        d[i] = s[i] == key ? d[i] : blend565(s[i], d[i], weight);
-    }
+void blendRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
+               size_t destStride, size_t n, size_t rows, uint16_t weight) {
+    applyRows(s, sourceStride, d, destStride, n, rows, Blend{weight});
+}
+
+FROG_WIDE_LANES
+void blendKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
+                    size_t destStride, size_t n, size_t rows, uint16_t key, uint16_t weight) {
+    applyRows(s, sourceStride, d, destStride, n, rows, KeyedBlend{key, weight});
 }
 
 // Fills narrower than this are written row by row; wider ones copy their first row.
@@ -172,11 +235,15 @@ void FrogRasterizer::fillBox(int64_t left, int64_t top, int64_t right, int64_t b
     size_t width = static_cast<size_t>(right - left);
     uint16_t* first = surface_->row(static_cast<int32_t>(top)) + left;
     const size_t rows = static_cast<size_t>(bottom - top);
+    const size_t stride = static_cast<size_t>(surface_->getWidth());
+    if (width == 1) {
+        // Frames' one-pixel edges: a store a row.
+        for (size_t row = 0; row < rows; ++row) first[row * stride] = color;
+        return;
+    }
     if (width < kNarrowFill) {
-        // Frames' one-pixel edges: a call a row would cost more than the row.
-        for (size_t row = 0; row < rows; ++row) {
-            std::fill_n(first + row * static_cast<size_t>(surface_->getWidth()), width, color);
-        }
+        // A call a row would cost more than the row.
+        for (size_t row = 0; row < rows; ++row) std::fill_n(first + row * stride, width, color);
         return;
     }
     std::fill_n(first, width, color);
@@ -361,22 +428,20 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
         rows = 1;
     }
     uint16_t* destBase = surface_->row(static_cast<int32_t>(cutTop)) + cutLeft;
-    if (opaque && key >= 0) {
-        copyKeyedRows(sourceBase, sourceStride, destBase, static_cast<size_t>(surface_->getWidth()),
-                      width, rows, static_cast<uint16_t>(key));
-        return;
-    }
-    for (size_t row = 0; row < rows; ++row) {
-        const uint16_t* s = sourceBase + row * sourceStride;
-        int32_t destY = static_cast<int32_t>(cutTop) + static_cast<int32_t>(row);
-        uint16_t* d = surface_->row(destY) + cutLeft;
-        if (opaque) {
-            std::memcpy(d, s, width * sizeof(uint16_t));
-        } else if (key < 0) {
-            blendRow(s, d, width, weight);
-        } else {
-            blendKeyedRow(s, d, width, static_cast<uint16_t>(key), weight);
+    const size_t destStride = static_cast<size_t>(surface_->getWidth());
+    if (opaque && key < 0) {
+        for (size_t row = 0; row < rows; ++row) {
+            std::memcpy(destBase + row * destStride, sourceBase + row * sourceStride,
+                        width * sizeof(uint16_t));
         }
+    } else if (opaque) {
+        copyKeyedRows(sourceBase, sourceStride, destBase, destStride, width, rows,
+                      static_cast<uint16_t>(key));
+    } else if (key < 0) {
+        blendRows(sourceBase, sourceStride, destBase, destStride, width, rows, weight);
+    } else {
+        blendKeyedRows(sourceBase, sourceStride, destBase, destStride, width, rows,
+                       static_cast<uint16_t>(key), weight);
     }
 }
 

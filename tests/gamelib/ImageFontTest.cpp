@@ -97,6 +97,16 @@ protected:
 
 DStringPtr text(const char16_t* units) { return DStringPtr(units); }
 
+// Every pixel of the canvas, mixed colours too.
+std::vector<uint16_t> pixelsOf(const Canvas& canvas) {
+    std::vector<uint16_t> pixels;
+    const platform::FrogSurface& surface = *canvas.surface;
+    for (int32_t y = 0; y < surface.getHeight(); ++y) {
+        pixels.insert(pixels.end(), surface.row(y), surface.row(y) + surface.getWidth());
+    }
+    return pixels;
+}
+
 // A canvas of paper with the rows pasted at (x, y); '.' in rows leaves the paper.
 Picture pasted(int32_t width, int32_t height, int32_t x, int32_t y, const Picture& rows) {
     Picture picture = lcduitest::blank(width, height);
@@ -301,6 +311,42 @@ TEST_F(ImageFontTest, AGlyphIsDrawnThroughTheColourKeyAndClippedToItsOwnColumns)
     Canvas clear(6, 4, 'e');
     font->drawString(clear.graphics, text(u"a"), 2, 1, 0, 0);
     EXPECT_EQ(clear.picture(), lcduitest::blank(6, 4, 'e')) << "alpha 0 leaves the paper";
+}
+
+TEST_F(ImageFontTest, AGlyphInsideKeyMarginsDrawsWhatItsWholeCellDraws) {
+    // 'b' has key rows above and below its ink and key columns on both sides.
+    addPage("/m", 0, {{"KKKKKa", "KbbKKa", "KKbKKa", "KKKKKa"}, {{" ", 1}, {"b", 4}, {"a", 1}}});
+    ImageFontPtr font = load("/m");
+    auto picture = gamelib::ResourceLookup::loadImage(DString::fromUtf8("/m_0"));
+    ASSERT_FALSE(picture.isNull());
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        DGraphics::Rect clip;
+    };
+    const std::vector<Case> cases = {
+        {"inside", 1, 1, {0, 0, 12, 6}},
+        {"over the top left corner", -2, -2, {0, 0, 12, 6}},
+        {"cut by a clip through the ink", 1, 1, {3, 2, 4, 1}},
+        {"a clip in a margin only", 1, 1, {1, 1, 9, 1}},
+    };
+    for (const Case& c : cases) {
+        for (int32_t alpha : {255, 128}) {
+            SCOPED_TRACE(std::string(c.name) + " alpha " + std::to_string(alpha));
+            Canvas drawn(12, 6, 'e');
+            drawn.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+            font->drawString(drawn.graphics, text(u"bab"), c.x, c.y, 0, alpha);
+            Canvas cells(12, 6, 'e');
+            cells.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+            for (int32_t glyph = 0, pen = c.x; glyph < 3; ++glyph) {
+                const bool b = glyph != 1;
+                cells.graphics->drawRegion(picture, b ? 1 : 5, 0, b ? 4 : 1, 4, pen, c.y, alpha);
+                pen += b ? 4 : 1;
+            }
+            EXPECT_EQ(pixelsOf(drawn), pixelsOf(cells))
+                << show(drawn.picture()) << show(cells.picture());
+        }
+    }
 }
 
 TEST_F(ImageFontTest, TextOutsideTheClipIsSkippedAndTextPartlyInsideIsClipped) {

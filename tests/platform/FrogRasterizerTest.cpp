@@ -528,6 +528,19 @@ TEST(FrogRasterizerTest, BlendingIsClampedAndAppliesToEveryPixel) {
 
 namespace {
 
+// Source rows with every fifth pixel the key, over destination rows of other values.
+void fillRowsOfWidth(FrogSurface& source, FrogSurface& dest, uint16_t key) {
+    for (int32_t y = 0; y < source.getHeight(); ++y) {
+        for (int32_t x = 0; x < source.getWidth(); ++x) {
+            const uint32_t n = static_cast<uint32_t>(y * source.getWidth() + x);
+            source.row(y)[x] = n % 5 == 2 ? key : static_cast<uint16_t>(n * 40503u);
+        }
+        for (int32_t x = 0; x < dest.getWidth(); ++x) {
+            dest.row(y)[x] = static_cast<uint16_t>(x * 7919 + y * 104729);
+        }
+    }
+}
+
 // A keyed copy of any width and placement, whole-width or not, gives what single pixels
 // give: the wide lanes, the unrolled steps and the one-by-one tail agree.
 TEST(FrogRasterizerTest, KeyedBlitsOfEveryWidthTakeEachPixelByTheKey) {
@@ -538,15 +551,7 @@ TEST(FrogRasterizerTest, KeyedBlitsOfEveryWidthTakeEachPixelByTheKey) {
             const int32_t height = 3;
             SurfacePtr source = makeSurface(width, height);
             SurfacePtr dest = makeSurface(destWidth, height);
-            for (int32_t y = 0; y < height; ++y) {
-                for (int32_t x = 0; x < width; ++x) {
-                    const uint32_t n = static_cast<uint32_t>(y * width + x);
-                    source->row(y)[x] = n % 5 == 2 ? kKeyPixel : static_cast<uint16_t>(n * 40503u);
-                }
-                for (int32_t x = 0; x < destWidth; ++x) {
-                    dest->row(y)[x] = static_cast<uint16_t>(x * 7919 + y * 104729);
-                }
-            }
+            fillRowsOfWidth(*source, *dest, kKeyPixel);
             std::vector<uint16_t> before = pixelsOf(*dest);
             source->setColorKey(kKeyPixel);
             const int32_t at = destWidth - width;
@@ -559,6 +564,81 @@ TEST(FrogRasterizerTest, KeyedBlitsOfEveryWidthTakeEachPixelByTheKey) {
                     if (x >= at && source->row(y)[x - at] != kKeyPixel) {
                         expected = source->row(y)[x - at];
                     }
+                    ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The blend rule one channel at a time: (source * weight + dest * (32 - weight)) / 32
+// rounded down, weight = (alpha + 4) / 8; the key leaves the destination.
+uint16_t blendRule(uint16_t source, uint16_t dest, int32_t alpha, int32_t key) {
+    if (static_cast<int32_t>(source) == key) return dest;
+    const int32_t weight = (alpha + 4) >> 3;
+    auto mix = [weight](int32_t s, int32_t d) { return (s * weight + d * (32 - weight)) / 32; };
+    return static_cast<uint16_t>((mix(source >> 11, dest >> 11) << 11) |
+                                 (mix((source >> 5) & 0x3F, (dest >> 5) & 0x3F) << 5) |
+                                 mix(source & 0x1F, dest & 0x1F));
+}
+
+// Every source value over a destination of other values, one whole-width blit a weight.
+TEST(FrogRasterizerTest, BlendedBlitsFollowTheChannelRuleForEveryValueAndWeight) {
+    SurfacePtr source = makeSurface(256, 256);
+    for (int32_t v = 0; v < 65536; ++v) {
+        source->row(v >> 8)[v & 0xFF] = static_cast<uint16_t>(v);
+    }
+    std::vector<int32_t> alphas = {1, 251};
+    for (int32_t weight = 1; weight <= 31; ++weight) alphas.push_back(8 * weight - 4);
+    for (int32_t key : {-1, int32_t{kKey}}) {
+        source->setColorKey(key);
+        for (int32_t alpha : alphas) {
+            SCOPED_TRACE("alpha " + std::to_string(alpha) + " key " + std::to_string(key));
+            SurfacePtr dest = makeSurface(256, 256);
+            for (int32_t v = 0; v < 65536; ++v) {
+                dest->row(v >> 8)[v & 0xFF] = static_cast<uint16_t>(v * 40503u + 12345u);
+            }
+            const std::vector<uint16_t> before = pixelsOf(*dest);
+            FrogRasterizer rasterizer(dest.get());
+            rasterizer.setBlending(alpha);
+            rasterizer.blit(0, 0, source.get());
+            for (int32_t v = 0; v < 65536; ++v) {
+                const uint16_t expected =
+                    blendRule(static_cast<uint16_t>(v), before[static_cast<size_t>(v)], alpha, key);
+                ASSERT_EQ(dest->row(v >> 8)[v & 0xFF], expected) << "source value " << v;
+            }
+        }
+    }
+}
+
+// Rows of every width class (one pixel, a part of the narrowest vector, one vector and a
+// bit, many vectors with an overlapping last one), placed beside other pixels that must stay.
+TEST(FrogRasterizerTest, BlendedBlitsOfEveryWidthFollowTheRuleAndTouchOnlyTheirPixels) {
+    const int32_t widths[] = {1,  2,  3,  4,  5,  7,  8,  9,  15, 16,
+                              17, 24, 31, 32, 33, 47, 48, 63, 65, 97};
+    for (int32_t width : widths) {
+        for (int32_t key : {-1, int32_t{kKey}}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " key " + std::to_string(key));
+            const int32_t height = 3;
+            const int32_t destWidth = width + 6;
+            SurfacePtr source = makeSurface(width, height);
+            SurfacePtr dest = makeSurface(destWidth, height);
+            fillRowsOfWidth(*source, *dest, kKey);
+            source->setColorKey(key);
+            const std::vector<uint16_t> before = pixelsOf(*dest);
+            FrogRasterizer rasterizer(dest.get());
+            rasterizer.setBlending(100);
+            rasterizer.blit(3, 0, source.get());
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < destWidth; ++x) {
+                    const uint16_t old = before[static_cast<size_t>(y * destWidth + x)];
+                    const bool inside = x >= 3 && x < 3 + width;
+                    const uint16_t expected =
+                        inside ? blendRule(source->row(y)[x - 3], old, 100, key) : old;
                     ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
                 }
             }

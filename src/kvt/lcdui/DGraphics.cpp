@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -293,9 +294,9 @@ void DGraphics::drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sour
     if (right <= left || bottom <= top) return;
     const int64_t destLeft = int64_t{x} + (left - sourceX);
     const int64_t destTop = int64_t{y} + (top - sourceY);
-    Box cut = cutToClip(destLeft, destTop, destLeft + (right - left), destTop + (bottom - top));
-    if (cut.empty()) return;
-    // The box meets the clip, so its corner fits in 32 bits; the blit cuts to the clip.
+    // A corner past int32 lies beyond any surface. The blit cuts the rest to the clip, which
+    // is the rasterizer's while it is not empty.
+    if (destLeft > INT32_MAX || destTop > INT32_MAX) return;
     const FrogRect part{static_cast<int32_t>(left), static_cast<int32_t>(top),
                         static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
     const int32_t a = static_cast<int32_t>(static_cast<uint32_t>(alpha) & 0xFFu);

@@ -209,4 +209,33 @@ int32_t DImage::getWidth() const { return surface_->getWidth(); }
 
 int32_t DImage::getHeight() const { return surface_->getHeight(); }
 
+DImage::Area DImage::opaqueArea(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    const FrogSurface& surface = *surface_;
+    const int32_t left = std::max(x, 0);
+    const int32_t top = std::max(y, 0);
+    const int32_t right =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{x} + width, surface.getWidth()));
+    const int32_t bottom =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{y} + height, surface.getHeight()));
+    if (right <= left || bottom <= top) return Area{};
+    const int32_t key = surface.getColorKey();
+    if (key < 0) return Area{left, top, right - left, bottom - top};
+    int32_t inkLeft = right;
+    int32_t inkRight = left;
+    int32_t inkTop = bottom;
+    int32_t inkBottom = top;
+    for (int32_t row = top; row < bottom; ++row) {
+        const uint16_t* pixels = surface.row(row);
+        for (int32_t column = left; column < right; ++column) {
+            if (pixels[column] == key) continue;
+            inkLeft = std::min(inkLeft, column);
+            inkRight = std::max(inkRight, column + 1);
+            inkTop = std::min(inkTop, row);
+            inkBottom = row + 1;
+        }
+    }
+    if (inkRight <= inkLeft) return Area{};
+    return Area{inkLeft, inkTop, inkRight - inkLeft, inkBottom - inkTop};
+}
+
 }  // namespace kvt::microedition::lcdui

@@ -44,6 +44,19 @@ public:
     int32_t getWidth() const;
     int32_t getHeight() const;
 
+    // A rectangle of the image's pixels.
+    struct Area {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // The smallest rectangle inside the part (x, y, width, height), cut to the image, that
+    // holds every pixel other than the colour key: the whole cut part while the key is off;
+    // width and height 0 when nothing of the part would be drawn. Drawing that rectangle
+    // draws what drawing the part does, so that a picture's transparent margins cost nothing.
+    Area opaqueArea(int32_t x, int32_t y, int32_t width, int32_t height) const;
+
     // The pixels, for drawing; never null, owned by the image.
     platform::FrogSurface* getSurface() const { return surface_.get(); }
 

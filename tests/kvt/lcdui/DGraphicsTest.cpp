@@ -431,6 +431,10 @@ TEST_F(DGraphicsTest, ARegionDrawsThePartAsANarrowedClipWould) {
         {"cut by the clip", 0, 0, 3, 2, 2, 2, {"....", "....", "..ab", "..d."}},
         {"empty", 0, 0, 0, 2, 0, 0, blank(4, 4)},
         {"outside the picture", 3, 0, 2, 2, 0, 0, blank(4, 4)},
+        {"moved past int32 by the picture's left", INT32_MIN, 0, INT32_MAX, 2, INT32_MAX, 0,
+         blank(4, 4)},
+        {"far to the left", 0, 0, 3, 2, INT32_MIN, 0, blank(4, 4)},
+        {"far below", 0, 0, 3, 2, 0, INT32_MAX, blank(4, 4)},
     };
     DImagePtr image = imageOf({"abc", "dKf"});
     for (const Case& c : cases) {

@@ -124,6 +124,41 @@ TEST_F(DImageTest, MutableImageSidesOutsideTheKitsRangeAreRefused) {
     }
 }
 
+TEST_F(DImageTest, OpaqueAreaIsThePartsSmallestRectangleOutsideTheKey) {
+    // 'K' is the key; two inked pixels at (1, 1) and (3, 2).
+    DImagePtr image = lcduitest::imageOf({"KKKKK", "KaKKK", "KKKbK", "KKKKK"});
+    struct Case {
+        const char* name;
+        DImage::Area part;
+        DImage::Area expected;
+    };
+    const std::vector<Case> cases = {
+        {"the whole image", {0, 0, 5, 4}, {1, 1, 3, 2}},
+        {"a part holding one of them", {0, 0, 3, 4}, {1, 1, 1, 1}},
+        {"a part of key pixels only", {4, 0, 1, 4}, {0, 0, 0, 0}},
+        {"a part reaching past the image", {-3, -3, 20, 20}, {1, 1, 3, 2}},
+        {"a part beside the image", {5, 0, 3, 4}, {0, 0, 0, 0}},
+        {"a negative width", {3, 0, -2, 4}, {0, 0, 0, 0}},
+        {"sides whose sum leaves int32", {INT32_MAX, 0, INT32_MAX, 4}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DImage::Area area =
+            image->opaqueArea(c.part.x, c.part.y, c.part.width, c.part.height);
+        EXPECT_EQ(area.x, c.expected.x);
+        EXPECT_EQ(area.y, c.expected.y);
+        EXPECT_EQ(area.width, c.expected.width);
+        EXPECT_EQ(area.height, c.expected.height);
+    }
+    // With the key off every pixel is drawn: the whole part, cut to the image.
+    image->getSurface()->setColorKey(-1);
+    const DImage::Area all = image->opaqueArea(4, -1, 9, 2);
+    EXPECT_EQ(all.x, 4);
+    EXPECT_EQ(all.y, 0);
+    EXPECT_EQ(all.width, 1);
+    EXPECT_EQ(all.height, 1);
+}
+
 TEST_F(DImageTest, GraphicsOfAMutableImageDrawIntoIt) {
     DImagePtr image = DImage::createMutableImage(3, 3);
     auto graphics = image->getGraphics();
