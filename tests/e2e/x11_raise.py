@@ -9,6 +9,7 @@ Exits 77 (skipped) when Xvfb, openbox, xdotool or the X tools are not installed.
 """
 
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -67,12 +68,13 @@ def main():
     manager = program = cover = None
     try:
         x_env = dict(os.environ, DISPLAY=display)
-        manager = subprocess.Popen(["openbox", "--sm-disable"], env=x_env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until("openbox did not take the screen",
-                   lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                          env=x_env, capture_output=True, text=True)
-                   .stdout.find("window id") >= 0, 20)
+        # Openbox claims the screen early in its start-up but gives no focus to a window
+        # that maps before the start-up has ended; its start-up command runs once it has.
+        started = os.path.join(work, "openbox-started")
+        manager = subprocess.Popen(
+            ["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(started)],
+            env=x_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("openbox did not finish its start-up", lambda: os.path.exists(started), 60)
 
         env = xserver.program_environment(display, data)
         errors = open(os.path.join(work, "first-stderr.txt"), "w")

@@ -2,7 +2,9 @@
 // settings, the mode's store, records that are short, long or out of range leaving the rules
 // as they were, the language file, and a save cut off by SIGKILL.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,9 +254,12 @@ TEST_F(GameSavedTest, ASaveCutOffBySigkillLeavesTheOldOrTheNewRecord) {
     for (int32_t round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         std::filesystem::remove(folder.path() + "/langid");
+        int written[2];
+        ASSERT_EQ(pipe2(written, O_CLOEXEC), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(written[0]);
             passLevel3();
             for (int32_t i = 0; i < 100000; ++i) {
                 game->logic->level = i % 2 == 0 ? 3 : 9;
@@ -273,18 +278,27 @@ TEST_F(GameSavedTest, ASaveCutOffBySigkillLeavesTheOldOrTheNewRecord) {
                 }
                 game->saveGame();
                 game->saveLanguage(i % 2 == 0 ? 1 : 1000000);
+                if (i == 0) {
+                    const char firstPair = 1;
+                    if (write(written[1], &firstPair, 1) != 1) _exit(1);
+                    close(written[1]);
+                }
             }
             _exit(0);
         }
-        // Once the first pair is written (the file exists), the kill lands among the saves.
-        const std::string file = folder.path() + "/langid";
-        for (int32_t i = 0; i < 2000 && !std::filesystem::exists(file); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(7 + 11 * round));
+        close(written[1]);
+        // Once the child says its first pair is written, the kill lands among the saves. A
+        // loaded machine may keep the child from its first write for a long while.
+        pollfd firstPair{written[0], POLLIN, 0};
+        const bool writing = poll(&firstPair, 1, 60000) == 1;
+        char byte = 0;
+        const bool said = writing && read(written[0], &byte, 1) == 1;
+        close(written[0]);
+        if (said) std::this_thread::sleep_for(std::chrono::milliseconds(7 + 11 * round));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(said) << "the child wrote its first pair within 60 s";
         const std::string record = getRecord(u"vysv");
         EXPECT_TRUE(record == first || record == second) << record.size() << " bytes";
         const std::string language = languageFile();
