@@ -26,8 +26,8 @@ inline uint16_t blend565(uint16_t source, uint16_t dest, uint16_t weight) {
 
 // The row loops below are kept branch-free so that the compiler can vectorise them. They
 // are also built for AVX2, chosen when the program starts where the processor has it: twice
-// the lanes of the x86-64 baseline. The choice runs before ThreadSanitizer has started, which
-// crashes in it, so that build keeps the baseline.
+// the lanes of the x86-64 baseline. The choice runs before ThreadSanitizer has started,
+// which crashes in it, so that build keeps the baseline.
 #if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define FROG_WIDE_LANES __attribute__((target_clones("avx2", "default")))
 #else

@@ -104,8 +104,9 @@ public:
     // Copies the composed screen and draws the cursor, the feedback, the score, the
     // question and the plates, or the result screen or the diagram of the phase.
     void paintPlay(kvt::microedition::lcdui::DGraphicsPtr g, PlayState playState);
-    // Composes the off-screen image for the current question and answer phase; loads and
-    // lays out the first time. A map image that does not load leaves the previous screen.
+    // Composes the off-screen image for the current question and answer phase; loads the
+    // game and marker atlases when missing and lays the map out the first time. A map
+    // image that does not load leaves the previous screen.
     void buildGameScreen();
     // Places the map rectangle of side mapSize.
     void layoutMap();
@@ -117,7 +118,8 @@ public:
     // Starts the zoom frame on the chosen segment (or the cursor cell), growing to the
     // whole map in about durationMillis.
     void startZoom(int32_t durationMillis);
-    // One update step of the zoom frame, kept inside the map.
+    // One update step of the zoom frame: its corner stays inside the map, its sides at
+    // most the map's (drawZoom cuts it to the map).
     void stepZoom();
     void drawZoom(kvt::microedition::lcdui::DGraphicsPtr g);
     // A band three pixels wide on the edge of square number (1..9) of the map's grid; 0

@@ -33,7 +33,7 @@ struct ServerScript {
     std::vector<std::string> pieces;  // sent one after another
     uint32_t pauseMillis = 0;         // between two pieces
     End end = End::close;
-    uint32_t holdMillis = 0;  // End::hold: how long before closing
+    uint32_t holdMillis = 0;  // End::hold and End::reset: how long before closing, at most
 };
 
 // The reply split into pieces of pieceSize bytes.
@@ -79,6 +79,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return finished_.load();
     }
+    // Ends a hold at once: a test that must see the client connected before the end comes
+    // holds the end, then releases it.
+    void release() { released_.store(true); }
     // What the client sent; complete once the script has started playing.
     std::string received() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -101,7 +104,7 @@ private:
     }
     bool pause(uint32_t millis) {
         const uint64_t until = now() + millis;
-        while (now() < until) {
+        while (now() < until && !released_.load()) {
             if (stop_.load() || now() >= deadline_) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -153,6 +156,7 @@ private:
                 return;
         }
         if (script_.end == ServerScript::End::reset) {
+            pause(script_.holdMillis);
             const linger abortive{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
         } else if (script_.end == ServerScript::End::hold) {
@@ -167,6 +171,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> released_{false};
     std::mutex mutex_;
     std::string received_;
 };

@@ -138,8 +138,13 @@ TEST(DSocketConnectionTest, AWriteThePeerCutShortIsAFailure) {
         ServerScript script;
         script.read = ServerScript::Read::nothing;
         script.end = ServerScript::End::reset;
+        // The reset waits until the client is connected: one that came first would fail the
+        // connection itself, not a write.
+        script.holdMillis = 5000;
         LoopbackServer server(script);
         DSocketConnectionPtr connection = connectTo(url(server));
+        ASSERT_EQ(connection->getState(), DSocketConnection::CONNECTED);
+        server.release();
         ASSERT_TRUE(server.waitFinished());
         DOutputStreamPtr output = connection->openOutputStream();
         std::string block(65536, 'x');
