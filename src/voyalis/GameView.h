@@ -363,6 +363,9 @@ public:
 
     // Disposes every retired screen tree none of whose screens is on the stack.
     void disposeClosedScreens();
+    // Pushes a screen built for one showing (the high-score tables) and retires it, after
+    // disposing the closed ones: shown again and again, they hold a flat number of objects.
+    void showOneShot(gamelib::GUIWidgetPtr screen);
     // Retired trees not yet disposed.
     int32_t retiredScreenCount() const { return static_cast<int32_t>(retired_.size()); }
 

@@ -25,6 +25,22 @@ uint32_t sdlKeyToVirtualKey(int32_t keycode);
 // SDL's own message box; false when SDL cannot show it.
 bool showSdlMessageBox(const std::string& caption, const std::string& text);
 
+// Lets the window system's queue be pumped at most once a millisecond of the given clock.
+class PumpGate {
+public:
+    // True on the first call and on the first call of each later millisecond.
+    bool mayPump(uint64_t nowMillis) {
+        if (pumped_ && nowMillis == lastPump_) return false;
+        pumped_ = true;
+        lastPump_ = nowMillis;
+        return true;
+    }
+
+private:
+    bool pumped_ = false;
+    uint64_t lastPump_ = 0;
+};
+
 class SdlWindow final : public Window {
 public:
     // Null (with one "WINDOW:" line naming the desktop) when SDL's video or the window
@@ -34,6 +50,8 @@ public:
 
     ~SdlWindow() override;
 
+    // Pumps the window system at most once a millisecond; other calls answer from the
+    // events SDL has queued already.
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override;
@@ -55,6 +73,7 @@ private:
     int32_t width_;
     int32_t height_;
     bool foreground_ = true;
+    PumpGate pumpGate_;
 };
 
 }  // namespace platform
