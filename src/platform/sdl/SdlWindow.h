@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "platform/PollGate.h"
 #include "platform/Window.h"
 
 struct SDL_Window;
@@ -24,22 +25,6 @@ uint32_t sdlKeyToVirtualKey(int32_t keycode);
 
 // SDL's own message box; false when SDL cannot show it.
 bool showSdlMessageBox(const std::string& caption, const std::string& text);
-
-// Lets the window system's queue be pumped at most once a millisecond of the given clock.
-class PumpGate {
-public:
-    // True on the first call and on the first call of each later millisecond.
-    bool mayPump(uint64_t nowMillis) {
-        if (pumped_ && nowMillis == lastPump_) return false;
-        pumped_ = true;
-        lastPump_ = nowMillis;
-        return true;
-    }
-
-private:
-    bool pumped_ = false;
-    uint64_t lastPump_ = 0;
-};
 
 class SdlWindow final : public Window {
 public:
@@ -73,7 +58,7 @@ private:
     int32_t width_;
     int32_t height_;
     bool foreground_ = true;
-    PumpGate pumpGate_;
+    PollGate pumpGate_;
 };
 
 }  // namespace platform

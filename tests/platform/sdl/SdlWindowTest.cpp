@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FrogDisplay.h"
+#include "platform/PollGate.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(SdlKeyTest, SdlKeysBecomeVirtualKeys) {
     }
 }
 
-TEST(PumpGateTest, TheWindowSystemIsAskedAtMostOnceAMillisecond) {
+TEST(PollGateTest, TheWindowSystemIsAskedAtMostOnceAMillisecond) {
     struct Pass {
         uint64_t now;
         bool pumps;
@@ -43,17 +44,17 @@ TEST(PumpGateTest, TheWindowSystemIsAskedAtMostOnceAMillisecond) {
         {0, true}, {0, false}, {0, false}, {1, true}, {1, false},
         {5, true}, {5, false}, {6, true},  {7, true}, {7, false},
     };
-    platform::PumpGate gate;
+    platform::PollGate gate;
     for (size_t i = 0; i < passes.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "pass " << i << " at " << passes[i].now << " ms");
-        EXPECT_EQ(gate.mayPump(passes[i].now), passes[i].pumps);
+        EXPECT_EQ(gate.mayPoll(passes[i].now), passes[i].pumps);
     }
 }
 
-TEST(PumpGateTest, AThousandPassesInOneMillisecondPumpOnce) {
-    platform::PumpGate gate;
+TEST(PollGateTest, AThousandPassesInOneMillisecondPumpOnce) {
+    platform::PollGate gate;
     int pumps = 0;
-    for (int i = 0; i < 1000; ++i) pumps += gate.mayPump(42) ? 1 : 0;
+    for (int i = 0; i < 1000; ++i) pumps += gate.mayPoll(42) ? 1 : 0;
     EXPECT_EQ(pumps, 1) << "a busy loop within one millisecond asks the window system once";
 }
 
