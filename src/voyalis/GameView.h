@@ -329,6 +329,7 @@ public:
     // The main menu with every screen its items open, built anew; the previous one retires.
     // The caller stores it.
     gamelib::GUIWidgetPtr createMainMenu(bool canContinue);
+    // A new main menu alone on the stack: the screens under the old one leave with it.
     void showMainMenu(bool canContinue);
     // The language list on a first start; else the main menu under the sound question.
     void showStartScreens(bool askLanguage);

@@ -439,6 +439,30 @@ TEST_P(GameMonkeyTest, HighScoreTablesShownAgainAndAgainHoldAFlatNumberOfObjects
     EXPECT_LE(game->view->retiredScreenCount(), 4) << "closed tables are disposed";
 }
 
+// Found by random play: every pause of a level put a new main menu over the old one and the
+// screens above it, so the stack and the engine's widgets grew with each pause.
+TEST_P(GameMonkeyTest, APausedLevelLeavesTheMainMenuAloneOnTheStack) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()[0], GetParam()[1]));
+    wait(10000);
+    auto pauseALevel = [&] {
+        game->view->showNewGameModeMenu();
+        frames(2);
+        game->gameState = GAME_STATE_PLAY;
+        game->playState = PLAY_ANSWERING;
+        game->pause(false);
+        frames(3);
+    };
+    pauseALevel();
+    const int64_t settled = kvt::lang::DObject::liveObjects();
+    for (int i = 0; i < 20; ++i) {
+        pauseALevel();
+        ASSERT_EQ(stackSize(), 1) << "after pause " << i + 1 << ", only the main menu";
+        EXPECT_EQ(top(), game->view->mainMenu);
+    }
+    EXPECT_LE(kvt::lang::DObject::liveObjects(), settled + 50)
+        << "twenty more pauses leave no menus behind";
+}
+
 TEST_P(GameMonkeyTest, RandomPlayKeepsEveryInvariant) {
     const uint64_t seed = static_cast<uint64_t>(
         envNumber("MUNDORO_SOAK_SEED", static_cast<int64_t>(std::random_device{}() & 0x7FFFFFFF)));
