@@ -40,6 +40,8 @@ constexpr uint64_t kWarmUpMillis = 60000;
 // A frame over this much real time is reported.
 constexpr double kSlowFrameMillis = 50.0;
 constexpr size_t kHistory = 50;
+// Frames the menu state may show no screen (while a box closes and the next one opens).
+constexpr int64_t kMaxEmptyMenuFrames = 100;
 
 int64_t envNumber(const char* name, int64_t fallback) {
     const char* text = std::getenv(name);
@@ -116,7 +118,7 @@ protected:
         for (int64_t n = 0; n < frameCount; ++n) {
             frame_ = n;
             const std::string input = nextInput();
-            note(input);
+            note(input + " [" + where() + " stack " + std::to_string(stackSize()) + "]");
             if (!ticked(input)) return;
             if (app->running == 0) {
                 // The player left: the host ends, and the next start reads what was saved.
@@ -177,6 +179,14 @@ protected:
         }
         if (game->gameState == GAME_STATE_PLAY && !knownPlayState(game->playState)) {
             fail("play state " + std::to_string(game->playState));
+            return false;
+        }
+        // The menus with no screen at all are a dead end for the player.
+        emptyMenuFrames_ = game->gameState == GAME_STATE_MENU && top().isNull() && app->running != 0
+                               ? emptyMenuFrames_ + 1
+                               : 0;
+        if (emptyMenuFrames_ > kMaxEmptyMenuFrames) {
+            fail("the menus show no screen for " + std::to_string(emptyMenuFrames_) + " frames");
             return false;
         }
         const int64_t live = kvt::lang::DObject::liveObjects();
@@ -408,6 +418,7 @@ private:
     SavedRecordCheck records_;
     std::string folderSignature_;
     int64_t warmUpPeak_ = 0;
+    int64_t emptyMenuFrames_ = 0;
     int32_t heldKey_ = 0;
     int32_t heldFrames_ = 0;
     bool pendingRelease_ = false;
