@@ -5,7 +5,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CONFIGURE = cmake --preset $(1) -DMUNDORO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build run test asan-test tsan-test bench fuzz-smoke clean data data-check data-sheets
+.PHONY: all deps build run test asan-test tsan-test bench soak fuzz-smoke clean data data-check data-sheets
 
 all: build
 
@@ -37,6 +37,16 @@ bench: deps
 	@$(call CONFIGURE,release)
 	cmake --build --preset release -j $(JOBS)
 	build/release/bench/mundoro_bench
+
+# Random play of the whole game for a million frames at each screen size, then the program
+# killed mid-session 50 times; SEED= reruns one.
+SOAK_FRAMES ?= 1000000
+SOAK_KILLS ?= 50
+soak: build
+	MUNDORO_SOAK_FRAMES=$(SOAK_FRAMES) MUNDORO_SOAK_SEED=$(SEED) \
+		build/default/tests/game_tests --gtest_filter='*GameMonkeyTest.RandomPlay*'
+	MUNDORO_KILLS=$(SOAK_KILLS) MUNDORO_SOAK_SEED=$(SEED) \
+		build/default/tests/game_tests --gtest_filter='GameKillTest.*'
 
 fuzz-smoke: deps
 	@cmake --preset fuzz >/dev/null

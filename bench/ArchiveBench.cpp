@@ -159,6 +159,33 @@ void BM_GameDataReadEveryEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_GameDataReadEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The game's own data in shuffled order, against one pass in archive order in the same run:
+// x_archive_order is what reading out of order costs over the decoding itself.
+void BM_GameDataReadEveryEntryShuffled(benchmark::State& state) {
+    const benchdata::GameData& data = benchdata::gameData();
+    std::vector<std::string> order = data.names;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    DbyteArrayPtr piece = dnew<DbyteArray>(64 * 1024);
+    double bestShuffled = 1e9;
+    double bestOrdered = 1e9;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        readEveryEntry(data.archiveName, order, piece);
+        bestShuffled = std::min(bestShuffled, seconds(std::chrono::steady_clock::now() - start));
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        readEveryEntry(data.archiveName, data.names, piece);
+        bestOrdered = std::min(bestOrdered, seconds(std::chrono::steady_clock::now() - start));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.totalBytes));
+    state.counters["entries"] = static_cast<double>(order.size());
+    state.counters["best_ms"] = bestShuffled * 1000;
+    state.counters["archive_order_ms"] = bestOrdered * 1000;
+    state.counters["x_archive_order"] = bestShuffled / bestOrdered;
+}
+BENCHMARK(BM_GameDataReadEveryEntryShuffled)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Archive order: one pass through the archive.
 void BM_ArchiveReadEveryEntry(benchmark::State& state) { run(state, fixture().names); }
 BENCHMARK(BM_ArchiveReadEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -8,6 +8,7 @@
 #include "guilib/GUIWidget.h"
 #include "kvt/lang/DString.h"
 #include "kvt/midlet/DMIDlet.h"
+#include "kvt/util/DVector.h"
 
 namespace gamelib {
 
@@ -117,6 +118,20 @@ void GUIEngine::dragThumb(GUIAction& a) {
     parts.moveThumb(t);
 }
 
+namespace {
+
+// The root of w's tree: its screen when it is in one. Bounded by the depth of any real tree.
+GUIWidgetPtr rootOf(GUIWidgetPtr w) {
+    for (int32_t depth = 0; depth < 64; ++depth) {
+        GUIWidgetPtr parent = w->getParent();
+        if (parent == nullptr) break;
+        w = parent;
+    }
+    return w;
+}
+
+}  // namespace
+
 void GUIEngine::processAction(GUIActionPtr action) {
     if (action == nullptr) return;
     GUIEnginePtr self(this);
@@ -134,7 +149,9 @@ void GUIEngine::processAction(GUIActionPtr action) {
             pushScreen(a.getTargetWidget());
             break;
         case GUI_ACTION_POP_SCREEN:
-            popScreen();
+            // Two keys that both close a screen can queue two pops in one pass: the second,
+            // from a screen that has left the stack, must not close the screen beneath.
+            if (source == nullptr || screens->indexOf(rootOf(source)) >= 0) popScreen();
             break;
         case GUI_ACTION_ADD_TO_SCREEN: {
             GUIWidgetPtr top = getTopScreen();

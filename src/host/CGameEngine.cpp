@@ -146,7 +146,10 @@ void CGameEngine::Run(int32_t width, int32_t height) {
         } else if (window->waitMessage(&message, kInactiveWaitMillis)) {
             handleMessage(message);
         }
-        if (channel_ != nullptr && channel_->pollRaise()) window->raise();
+        if (channel_ != nullptr && channelGate_.mayPoll(platform::clockMillis()) &&
+            channel_->pollRaise()) {
+            window->raise();
+        }
         if (++passCounter == kPassesPerSleep) {
             platform::sleepMillis(1);
             passCounter = 0;

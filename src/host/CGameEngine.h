@@ -34,6 +34,7 @@
 #include "platform/FrogDisplay.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
+#include "platform/PollGate.h"
 #include "platform/Window.h"
 
 class CGameEngine : public kvt::lang::EngineHost {
@@ -157,6 +158,8 @@ private:
     std::unique_ptr<platform::InstanceLock> lock_;
     // Later starts' requests to bring the window up; null without the lock.
     std::unique_ptr<platform::InstanceChannel> channel_;
+    // The channel is a socket: the loop asks it at most once a millisecond.
+    platform::PollGate channelGate_;
     bool soundStarted_ = false;
     bool messagingStarted_ = false;
     bool startEntered_ = false;

@@ -328,6 +328,7 @@ public:
     // The main menu with every screen its items open, built anew; the previous one retires.
     // The caller stores it.
     gamelib::GUIWidgetPtr createMainMenu(bool canContinue);
+    // A new main menu alone on the stack: the screens under the old one leave with it.
     void showMainMenu(bool canContinue);
     // The language list on a first start; else the main menu under the sound question.
     void showStartScreens(bool askLanguage);
@@ -371,6 +372,9 @@ public:
 
     // Disposes every retired screen tree none of whose screens is on the stack.
     void disposeClosedScreens();
+    // Pushes a screen built for one showing (the high-score tables) and retires it, after
+    // disposing the closed ones: shown again and again, they hold a flat number of objects.
+    void showOneShot(gamelib::GUIWidgetPtr screen);
     // Retired trees not yet disposed.
     int32_t retiredScreenCount() const { return static_cast<int32_t>(retired_.size()); }
 

@@ -339,6 +339,11 @@ void GameView::pushOneShot(GUIWidgetPtr screen) {
     retired_.push_back({std::move(screen)});
 }
 
+void GameView::showOneShot(GUIWidgetPtr screen) {
+    disposeClosedScreens();
+    pushOneShot(std::move(screen));
+}
+
 void GameView::disposeClosedScreens() {
     for (size_t i = 0; i < retired_.size();) {
         bool shown = false;

@@ -135,6 +135,9 @@ GUIWidgetPtr GameView::createMainMenu(bool canContinue) {
 }
 
 void GameView::showMainMenu(bool canContinue) {
+    // The main menu is the root of the menus, and nothing leads back below it: the screens
+    // left under it leave, so that the menus it replaces can be disposed.
+    GUIEngine::getInstance()->popAllScreens();
     mainMenu = createMainMenu(canContinue);
     GUIEngine::getInstance()->pushScreen(mainMenu);
 }

@@ -198,7 +198,7 @@ void Game::runCommand(GUIActionPtr action) {
             break;
         case ACTION_HISCORES_NORMAL:
         case ACTION_HISCORES_HARDCORE:
-            engine->pushScreen(view->createHiscoreScreen(
+            view->showOneShot(view->createHiscoreScreen(
                 id == ACTION_HISCORES_NORMAL ? normalTable : hardcoreTable));
             break;
         case ACTION_WORLD_HISCORES_NORMAL:
@@ -221,7 +221,7 @@ void Game::runCommand(GUIActionPtr action) {
         case ACTION_REQUEST_DONE:
             // A player who closed the loading box has left for another screen: keep it.
             if (view->closeLoadingBox())
-                engine->pushScreen(view->createWorldHiscoreScreen(worldTable));
+                view->showOneShot(view->createWorldHiscoreScreen(worldTable));
             break;
         case ACTION_REFRESH_WORLD_HISCORES:
             engine->popScreen();
@@ -310,7 +310,7 @@ void Game::showWorldTable(HiscoreTablePtr table) {
         startHiscoreRequest();
         return;
     }
-    GUIEngine::getInstance()->pushScreen(view->createWorldHiscoreScreen(table));
+    view->showOneShot(view->createWorldHiscoreScreen(table));
 }
 
 void Game::showIqDiagram(int32_t hardcore) {

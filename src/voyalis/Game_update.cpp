@@ -64,7 +64,7 @@ void Game::update() {
             table->setLastName(keyboard->getText());
             table->save();
             view->askRefreshGlobalHiscore(0);
-            gamelib::GUIEngine::getInstance()->pushScreen(view->createHiscoreScreen(table));
+            view->showOneShot(view->createHiscoreScreen(table));
             sounds->play(SOUND_MENU_MUSIC, true, 0);
             setState(GAME_STATE_MENU);
             break;

@@ -184,6 +184,20 @@ TEST_F(GUIActionTest, ScreenActionsPushPopAddAndClose) {
     EXPECT_EQ(engine->getTopScreen(), top);
 }
 
+TEST_F(GUIActionTest, TwoPopsQueuedByOneScreenCloseOnlyIt) {
+    auto dialog = recorder(0, 0, 100, 100);
+    auto button = widget(0, 0, 10, 10, dialog);
+    // Fire and the soft key both close the dialog, and both are taken in one pass.
+    button->addAction(1001, GUI_ACTION_POP_SCREEN, 0, nullptr, nullptr);
+    button->addAction(1002, GUI_ACTION_POP_SCREEN, 0, nullptr, nullptr);
+    engine->pushScreen(dialog);
+    button->handleEvent(1001, false, nullptr, 0);
+    button->handleEvent(1002, false, nullptr, 0);
+    processQueue();
+    EXPECT_EQ(engine->getTopScreen(), top) << "the screen under the dialog stays";
+    EXPECT_EQ(engine->screens->size(), 1);
+}
+
 TEST_F(GUIActionTest, FocusActions) {
     auto a = widget(0, 0, 10, 10, top, 11);
     auto b = widget(0, 40, 10, 10, top, 12);

@@ -68,9 +68,13 @@ protected:
         platform::installAudioDriver(previousDriver_);
     }
 
-    // The host's start: the display over a new headless screen, the shell, its start-up.
-    void start() {
+    // The host's start: the display over a new headless screen of that size, the shell, its
+    // start-up.
+    void start(int32_t width = platform::kFrogDefaultScreenWidth,
+               int32_t height = platform::kFrogDefaultScreenHeight) {
         platform::FrogDisplayParams params;
+        params.width = width;
+        params.height = height;
         params.backend = platform::FrogDisplayBackend::headless;
         screen.reset(static_cast<platform::FrogHeadlessDisplay*>(
             platform::FrogDisplay::create(nullptr, params)));

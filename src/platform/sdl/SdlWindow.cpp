@@ -158,8 +158,13 @@ void SdlWindow::raise() {
 
 bool SdlWindow::peekMessage(WindowMessage* message) {
     if (window_ == nullptr) return false;
+    // Asking the window system costs a round trip to it; the loop asks on every pass, so
+    // the other passes of the same millisecond take what SDL has queued already.
+    if (pumpGate_.mayPoll(SDL_GetTicks64())) SDL_PumpEvents();
     SDL_Event event;
-    for (int i = 0; i < kMaxEventsPerCall && SDL_PollEvent(&event) == 1; ++i) {
+    for (int i = 0; i < kMaxEventsPerCall &&
+                    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+         ++i) {
         if (translate(event, message)) return true;
     }
     return false;

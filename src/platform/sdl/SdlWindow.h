@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "platform/PollGate.h"
 #include "platform/Window.h"
 
 struct SDL_Window;
@@ -34,6 +35,8 @@ public:
 
     ~SdlWindow() override;
 
+    // Pumps the window system at most once a millisecond; other calls answer from the
+    // events SDL has queued already.
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override;
@@ -55,6 +58,7 @@ private:
     int32_t width_;
     int32_t height_;
     bool foreground_ = true;
+    PollGate pumpGate_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FrogDisplay.h"
+#include "platform/PollGate.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -32,6 +33,29 @@ TEST(SdlKeyTest, SdlKeysBecomeVirtualKeys) {
         SCOPED_TRACE(SDL_GetKeyName(c.sdl));
         EXPECT_EQ(platform::sdlKeyToVirtualKey(c.sdl), c.key);
     }
+}
+
+TEST(PollGateTest, TheWindowSystemIsAskedAtMostOnceAMillisecond) {
+    struct Pass {
+        uint64_t now;
+        bool pumps;
+    };
+    const std::vector<Pass> passes = {
+        {0, true}, {0, false}, {0, false}, {1, true}, {1, false},
+        {5, true}, {5, false}, {6, true},  {7, true}, {7, false},
+    };
+    platform::PollGate gate;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pass " << i << " at " << passes[i].now << " ms");
+        EXPECT_EQ(gate.mayPoll(passes[i].now), passes[i].pumps);
+    }
+}
+
+TEST(PollGateTest, AThousandPassesInOneMillisecondPumpOnce) {
+    platform::PollGate gate;
+    int pumps = 0;
+    for (int i = 0; i < 1000; ++i) pumps += gate.mayPoll(42) ? 1 : 0;
+    EXPECT_EQ(pumps, 1) << "a busy loop within one millisecond asks the window system once";
 }
 
 // With SDL's dummy video driver (CTest sets it), which opens windows that show nothing.
@@ -173,6 +197,25 @@ TEST_F(SdlWindowTest, ThePenIsInBackBufferPixelsAndFocusIsTracked) {
     EXPECT_FALSE(window_->isForeground());
     EXPECT_FALSE(window_->waitMessage(&message, 20)) << "a wait with nothing ends at its time-out";
     display->destroy();
+}
+
+TEST_F(SdlWindowTest, PassesBetweenPumpsAnswerFromTheQueue) {
+    WindowMessage message;
+    EXPECT_FALSE(window_->peekMessage(&message)) << "nothing queued";
+    // Events queued after this millisecond's pump are still handed out by the next passes,
+    // in order, without waiting for the next pump.
+    const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT};
+    for (SDL_Keycode key : keys) {
+        SDL_Event event = keyEvent(SDL_KEYDOWN, key, false);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    const uint32_t expected[] = {platform::VK_LEFT, platform::VK_UP, platform::VK_RIGHT};
+    for (uint32_t key : expected) {
+        ASSERT_TRUE(window_->peekMessage(&message));
+        EXPECT_EQ(message.id, platform::WM_KEYDOWN);
+        EXPECT_EQ(message.wParam, key);
+    }
+    EXPECT_FALSE(window_->peekMessage(&message)) << "the queue is empty again";
 }
 
 }  // namespace
