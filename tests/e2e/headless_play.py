@@ -18,11 +18,11 @@ WORK_FOLDER/run1 and WORK_FOLDER/run2 for a person to look at.
 import os
 import shutil
 import sqlite3
-import subprocess
 import sys
-import time
 
 import frames
+import scripted_run
+from scripted_run import fail, key
 
 SCREEN = (240, 320)
 RETURN, F1, F2 = 0x0D, 0x70, 0x71
@@ -30,15 +30,6 @@ RETURN, F1, F2 = 0x0D, 0x70, 0x71
 TAP = (120, 140)
 # The sea of the world map: a good part of the play screen, none of the menus.
 SEA = (156, 203, 239)
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def key(code, pause=600):
-    return "WM_KEYDOWN 0x%02X 1\nWM_KEYUP 0x%02X 0xC0000001\nwait %d\n" % (code, code, pause)
 
 
 def tap(pause):
@@ -70,27 +61,10 @@ SECOND_RUN = (
 
 
 def run(binary, work, name, script_text):
-    dump = os.path.join(work, name)
-    os.makedirs(dump)
-    script = os.path.join(work, name + ".script")
-    with open(script, "w") as f:
-        f.write(script_text)
-    env = dict(os.environ, MUNDORO_HEADLESS="1", MUNDORO_DATA_DIR=os.path.join(work, "data"),
-               MUNDORO_MESSAGE_SCRIPT=script, MUNDORO_FRAME_DUMP=dump)
-    started = time.monotonic()
-    done = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=150)
-    took = time.monotonic() - started
-    if done.returncode != 0:
-        fail("%s: exit status %d, stderr:\n%s" % (name, done.returncode, done.stderr))
-    for bad in ("MESSAGEBOX", "Sanitizer", "runtime error"):
-        if bad in done.stderr:
-            fail("%s: %s in stderr:\n%s" % (name, bad, done.stderr))
-    names = sorted(n for n in os.listdir(dump) if n.endswith(".png"))
-    shown = [frames.load(os.path.join(dump, n)) for n in names]
+    names, shown, _, took = scripted_run.run(binary, work, name, script_text)
     for n, image in zip(names, shown):
         if image.size != SCREEN:
             fail("%s/%s is %dx%d, not the 240x320 screen" % ((name, n) + image.size))
-    print("%s: %d frames, %.1f s" % (name, len(names), took))
     return shown, took
 
 

@@ -18,23 +18,15 @@ import sqlite3
 import struct
 import subprocess
 import sys
-import time
 
 import frames
+import scripted_run
+from scripted_run import fail, key
 
 RETURN, DOWN, F2 = 0x0D, 0x28, 0x71
 NAMES = [("Zoë", 950), ("Борис", 900)]
 FAILED_LOG = "SCORES: the score server exchange failed"
 DEADLINE_SECONDS = 20
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def key(code, pause=600):
-    return "WM_KEYDOWN 0x%02X 1\nWM_KEYUP 0x%02X 0xC0000001\nwait %d\n" % (code, code, pause)
 
 
 SCRIPT = (
@@ -108,26 +100,9 @@ def stop_server(server):
 
 
 def run(binary, work, name, port):
-    dump = os.path.join(work, name)
-    os.makedirs(dump)
-    script = os.path.join(work, name + ".script")
-    with open(script, "w") as f:
-        f.write(SCRIPT)
-    env = dict(os.environ, MUNDORO_HEADLESS="1", MUNDORO_DATA_DIR=os.path.join(work, "data"),
-               MUNDORO_MESSAGE_SCRIPT=script, MUNDORO_FRAME_DUMP=dump,
-               MUNDORO_SCORE_SERVER="127.0.0.1:%d" % port)
-    started = time.monotonic()
-    done = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=150)
-    took = time.monotonic() - started
-    if done.returncode != 0:
-        fail("%s: exit status %d, stderr:\n%s" % (name, done.returncode, done.stderr))
-    for bad in ("MESSAGEBOX", "Sanitizer", "runtime error"):
-        if bad in done.stderr:
-            fail("%s: %s in stderr:\n%s" % (name, bad, done.stderr))
-    names = sorted(n for n in os.listdir(dump) if n.endswith(".png"))
-    shown = [frames.load(os.path.join(dump, n)) for n in names]
-    print("%s: %d frames, %.1f s" % (name, len(names), took))
-    return shown, done.stderr, took
+    _, shown, stderr, took = scripted_run.run(
+        binary, work, name, SCRIPT, {"MUNDORO_SCORE_SERVER": "127.0.0.1:%d" % port})
+    return shown, stderr, took
 
 
 def main():
