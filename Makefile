@@ -33,10 +33,13 @@ tsan-test: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
+# The benchmarks, then the game's CPU on its main menu in a window under Xvfb (a figure;
+# one line says when Xvfb is not there).
 bench: deps
 	@$(call CONFIGURE,release)
 	cmake --build --preset release -j $(JOBS)
 	build/release/bench/mundoro_bench
+	/usr/bin/python3 tests/e2e/menu_cpu.py build/release/src/mundoro build/release/menu_cpu
 
 # Random play of the whole game for a million frames at each screen size, then the program
 # killed mid-session 50 times; SEED= reruns one.

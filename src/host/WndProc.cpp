@@ -38,7 +38,10 @@ uint32_t WndProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
             }
             return 0;
         case WM_PAINT:
-            // The program has no splash bitmap to show while the splash is up.
+            // The program has no splash bitmap to show while the splash is up. The screen
+            // shows only frames that changed, so a picture the window system lost is shown
+            // again from the last one, also while the loop does not paint (inactive).
+            if (engine->frogDisplay != nullptr) engine->frogDisplay->repaint();
             return 0;
         case WM_CLOSE:
             // The host destroys the window after the loop.

@@ -48,6 +48,11 @@ public:
     // Does nothing after destroy.
     void update(uint32_t flags = 0);
 
+    // Shows the frame shown last once more, as it was: the window system lost the window's
+    // picture (it was uncovered, restored or resized). Nothing before the first update or
+    // after destroy.
+    virtual void repaint() = 0;
+
     // Releases the screen (window, renderer) and the back buffer's pixels. Repeating it is
     // harmless; the destructor calls it too.
     virtual void destroy();

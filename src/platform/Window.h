@@ -21,6 +21,8 @@
 // - focus: WM_ACTIVATE with WA_ACTIVE or WA_INACTIVE in wParam, only when it changes. The
 //   window starts active.
 // - the request to quit (the close button): WM_CLOSE. No back end ever makes WM_QUIT.
+// - the window's picture lost (shown, uncovered, resized, restored): WM_PAINT, so that the
+//   screen shows its last frame again (the display shows only frames that changed).
 //
 // User-interface thread only. The caller owns a window: destroy, then delete.
 

@@ -7,6 +7,7 @@
 #include "host/CGameEngine.h"
 #include "host/HostFixture.h"
 #include "host/WndProc.h"
+#include "platform/headless/FrogHeadlessDisplay.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -90,6 +91,25 @@ TEST_F(WndProcTest, TheMessageTable) {
         EXPECT_EQ(engine.running, c.running);
         EXPECT_EQ(engine.inactive, c.inactive);
     }
+}
+
+TEST_F(WndProcTest, APaintShowsTheScreensLastFrameAgain) {
+    CGameEngine engine(setup());
+    application.makeReady();
+    platform::FrogDisplayParams params;
+    params.backend = platform::FrogDisplayBackend::headless;
+    auto* screen =
+        static_cast<platform::FrogHeadlessDisplay*>(platform::FrogDisplay::create(nullptr, params));
+    ASSERT_NE(screen, nullptr);
+    engine.frogDisplay = screen;
+    engine.inactive = true;  // also while the loop paints nothing
+    EXPECT_EQ(WndProc(WM_PAINT, 0, 0), 0u);
+    EXPECT_EQ(screen->repaintCount(), 1u);
+    EXPECT_EQ(screen->frameCount(), 0u) << "no new frame, only the last one again";
+    EXPECT_THAT(log.calls, ElementsAre()) << "the application is not asked to paint";
+    engine.frogDisplay = nullptr;
+    screen->destroy();
+    delete screen;
 }
 
 TEST_F(WndProcTest, BeforeTheEngineExistsMessagesGetTheDefault) {

@@ -1,7 +1,5 @@
 #include "platform/headless/FrogHeadlessDisplay.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -35,14 +33,7 @@ FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width,
 }
 
 void FrogHeadlessDisplay::present(const FrogSurface& frame) {
-    bool changed = lastFrame_.empty();
-    lastFrame_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    for (int32_t y = 0; y < height_; ++y) {
-        const uint16_t* row = frame.row(y);
-        auto into = lastFrame_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-        if (!changed && !std::equal(row, row + width_, into)) changed = true;
-        std::copy(row, row + width_, into);
-    }
+    bool changed = shown_.take(frame);
     ++frameCount_;
     if (changed && !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames) {
         char name[32];
@@ -58,12 +49,16 @@ void FrogHeadlessDisplay::present(const FrogSurface& frame) {
     }
 }
 
+void FrogHeadlessDisplay::repaint() {
+    if (!destroyed()) ++repaintCount_;
+}
+
 bool FrogHeadlessDisplay::writeFramePng(const char* path) const {
-    if (lastFrame_.empty()) {
+    if (shown_.empty()) {
         logLine("DISPLAY", "no frame to write yet");
         return false;
     }
-    return frogWritePng565(path, lastFrame_.data(), width_, height_);
+    return frogWritePng565(path, shown_.pixels().data(), width_, height_);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/FrogDisplay.h"
+#include "platform/ShownFrame.h"
 
 namespace platform {
 
@@ -32,12 +33,17 @@ public:
     int32_t frameHeight() const { return height_; }
     // The last frame shown, row by row, width x height RGB565 values; empty before the
     // first update.
-    const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }
+    const std::vector<uint16_t>& lastFrame() const { return shown_.pixels(); }
+    // Times the window procedure asked for the last frame again (repaint).
+    uint64_t repaintCount() const { return repaintCount_; }
 
     // Writes the last frame as an 8-bit RGB PNG whose every pixel decodes back to the same
     // RGB565 value; false (with one "DISPLAY:" line) when there is no frame yet or the file
     // cannot be written, in which case no partial file is left.
     bool writeFramePng(const char* path) const;
+
+    // Nothing is on a screen to show again: only counted.
+    void repaint() override;
 
 protected:
     void present(const FrogSurface& frame) override;
@@ -48,7 +54,8 @@ private:
     int32_t width_;
     int32_t height_;
     uint64_t frameCount_ = 0;
-    std::vector<uint16_t> lastFrame_;
+    ShownFrame shown_;
+    uint64_t repaintCount_ = 0;
     std::string dumpFolder_;  // empty: frames are not written
     uint64_t dumpedFrames_ = 0;
 };

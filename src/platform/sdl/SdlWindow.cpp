@@ -79,6 +79,20 @@ bool driverShowsAWindow(const char* driver) {
     return std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0;
 }
 
+// Window events after which the window's picture must be drawn again.
+bool losesPicture(uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 uint32_t clampTo(int32_t value, int32_t size) {
     return static_cast<uint32_t>(std::clamp(value, 0, size - 1));
 }
@@ -197,6 +211,10 @@ bool SdlWindow::translate(const SDL_Event& event, WindowMessage* message) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && foreground_) {
                 foreground_ = false;
                 *message = WindowMessage{WM_ACTIVATE, WA_INACTIVE, 0};
+                return true;
+            }
+            if (losesPicture(event.window.event)) {
+                *message = WindowMessage{WM_PAINT, 0, 0};
                 return true;
             }
             return false;

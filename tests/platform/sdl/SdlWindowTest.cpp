@@ -153,7 +153,16 @@ TEST_F(SdlWindowTest, EventsBecomeMessages) {
          windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
          true,
          {WM_ACTIVATE, WA_ACTIVE, 0}},
-        {"other window events", windowEvent(SDL_WINDOWEVENT_EXPOSED), false, {}},
+        {"uncovered: the picture is drawn again",
+         windowEvent(SDL_WINDOWEVENT_EXPOSED),
+         true,
+         {WM_PAINT, 0, 0}},
+        {"shown", windowEvent(SDL_WINDOWEVENT_SHOWN), true, {WM_PAINT, 0, 0}},
+        {"resized", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), true, {WM_PAINT, 0, 0}},
+        {"restored", windowEvent(SDL_WINDOWEVENT_RESTORED), true, {WM_PAINT, 0, 0}},
+        {"maximised", windowEvent(SDL_WINDOWEVENT_MAXIMIZED), true, {WM_PAINT, 0, 0}},
+        {"moved", windowEvent(SDL_WINDOWEVENT_MOVED), false, {}},
+        {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), false, {}},
         {"the quit request", SDL_Event{SDL_QUIT}, true, {WM_CLOSE, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -173,6 +182,9 @@ TEST_F(SdlWindowTest, ThePenIsInBackBufferPixelsAndFocusIsTracked) {
     std::unique_ptr<platform::FrogDisplay> display(
         platform::FrogDisplay::create(window_->nativeHandle(), params));
     ASSERT_NE(display, nullptr);
+    // Making the renderer hides and shows the dummy driver's window again; only the events
+    // below count.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(window_->nativeHandle()), &width, &height);
