@@ -146,7 +146,7 @@ void CGameEngine::Run(int32_t width, int32_t height) {
         } else if (window->waitMessage(&message, kInactiveWaitMillis)) {
             handleMessage(message);
         }
-        if (channel_ != nullptr && channelGate_.mayPoll(platform::clockMillis()) &&
+        if (channel_ != nullptr && channelGate_.mayPoll(platform::coarseClockMillis()) &&
             channel_->pollRaise()) {
             window->raise();
         }

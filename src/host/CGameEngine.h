@@ -15,8 +15,9 @@
 // The loop, while running: when the window is active, at most one message is taken without
 // waiting and handled, then the engine ticks; while it is inactive the loop waits for a
 // message (at most kInactiveWaitMillis a pass, so that no wait lasts for ever) and does not
-// tick. Every pass looks, without waiting, for a later start's request and raises the
-// window for it. Every kPassesPerSleep passes the thread sleeps 1 ms.
+// tick. The passes look, without waiting, for a later start's request (at most once every
+// kChannelPeriodMillis) and raise the window for it. Every kPassesPerSleep passes the thread
+// sleeps 1 ms.
 //
 // The shutdown, however the loop ends (the application stopped running, WM_CLOSE, the OK
 // command): EndApp (output streams, destroyApp, the font cache, the MIDlet instance, the
@@ -40,6 +41,9 @@
 class CGameEngine : public kvt::lang::EngineHost {
 public:
     static constexpr uint32_t kInactiveWaitMillis = 100;
+    // How often the loop looks for a later start's request, at most: a raise a hundredth
+    // of a second late is not seen, a look on every pass costs a system call.
+    static constexpr uint64_t kChannelPeriodMillis = 10;
     static constexpr int32_t kPassesPerSleep = 100;
     // A display side above this makes a large screen.
     static constexpr int32_t kLargeScreenSide = 479;
@@ -158,8 +162,8 @@ private:
     std::unique_ptr<platform::InstanceLock> lock_;
     // Later starts' requests to bring the window up; null without the lock.
     std::unique_ptr<platform::InstanceChannel> channel_;
-    // The channel is a socket: the loop asks it at most once a millisecond.
-    platform::PollGate channelGate_;
+    // The channel is a socket: the loop asks it at most once every kChannelPeriodMillis.
+    platform::PollGate channelGate_{kChannelPeriodMillis};
     bool soundStarted_ = false;
     bool messagingStarted_ = false;
     bool startEntered_ = false;

@@ -30,6 +30,15 @@ uint64_t clockMillis() {
     return source != nullptr ? source->nowMillis() : monotonicMillis();
 }
 
+uint64_t coarseClockMillis() {
+    ClockSource* source = installedSource.load(std::memory_order_acquire);
+    if (source != nullptr) return source->nowMillis();
+    struct timespec now {};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return monotonicMillis();
+    return static_cast<uint64_t>(now.tv_sec) * 1000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 void sleepMillis(uint32_t millis) {
     ClockSource* source = installedSource.load(std::memory_order_acquire);
     if (source != nullptr) {

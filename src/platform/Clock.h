@@ -28,6 +28,11 @@ uint64_t monotonicMillis();
 // The clock the game reads: the installed source, else monotonicMillis().
 uint64_t clockMillis();
 
+// The installed source, else the system's coarse monotonic clock (CLOCK_MONOTONIC_COARSE):
+// a few nanoseconds a reading instead of tens, but it moves in steps of the kernel's tick
+// (1 to 10 ms). For how often a busy loop does something, never for timing.
+uint64_t coarseClockMillis();
+
 // Blocks the calling thread for millis milliseconds; while a source is installed, the
 // source's sleep takes the call instead.
 void sleepMillis(uint32_t millis);

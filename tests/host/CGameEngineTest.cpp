@@ -377,6 +377,28 @@ TEST_F(CGameEngineTest, ALaterStartsRequestRaisesTheWindowAtTheNextPass) {
         << "the socket goes with the program";
 }
 
+TEST_F(CGameEngineTest, TheChannelIsAskedAtMostOnceAPeriod) {
+    // A millisecond a pass: the request sent on the second tick waits for the first pass a
+    // whole period after the first look.
+    endSplashOnFirstPass();
+    std::vector<int> raisesAtTick;
+    application.onTick = [this, &raisesAtTick] {
+        auto* window = static_cast<platform::HeadlessWindow*>(CGameEngine::instance->window);
+        raisesAtTick.push_back(window->raiseCount());
+        if (raisesAtTick.size() == 2) {
+            EXPECT_TRUE(platform::InstanceChannel::sendRaise(data.path() + "/mundoro.sock"));
+        }
+        clock.advance(1);
+    };
+    script.addWait(CGameEngine::kChannelPeriodMillis + 3);
+    run();
+    ASSERT_GE(raisesAtTick.size(), CGameEngine::kChannelPeriodMillis + 1);
+    for (size_t tick = 0; tick < raisesAtTick.size(); ++tick) {
+        SCOPED_TRACE(testing::Message() << "tick " << tick + 1);
+        EXPECT_EQ(raisesAtTick[tick], tick < CGameEngine::kChannelPeriodMillis ? 0 : 1);
+    }
+}
+
 TEST_F(CGameEngineTest, WhileInactiveARequestStillRaisesTheWindow) {
     endSplashOnFirstPass();
     clock.setAdvanceOnSleep(true);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Log.h"
 
@@ -172,9 +173,10 @@ void SdlWindow::raise() {
 
 bool SdlWindow::peekMessage(WindowMessage* message) {
     if (window_ == nullptr) return false;
-    // Asking the window system costs a round trip to it; the loop asks on every pass, so
-    // the other passes of the same millisecond take what SDL has queued already.
-    if (pumpGate_.mayPoll(SDL_GetTicks64())) SDL_PumpEvents();
+    // Asking the window system costs system calls; the loop asks on every pass, so the
+    // other passes of the period take what SDL has queued already. The coarse clock is read
+    // for the gate because it costs a fraction of a precise reading.
+    if (pumpGate_.mayPoll(coarseClockMillis())) SDL_PumpEvents();
     SDL_Event event;
     for (int i = 0; i < kMaxEventsPerCall &&
                     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;

@@ -35,8 +35,13 @@ public:
 
     ~SdlWindow() override;
 
-    // Pumps the window system at most once a millisecond; other calls answer from the
-    // events SDL has queued already.
+    // The window system is pumped at most once every kPumpPeriodMillis: the game takes
+    // its input at fixed steps of 42 ms, so a few milliseconds more before an event is seen
+    // change nothing a player notices.
+    static constexpr uint64_t kPumpPeriodMillis = 4;
+
+    // Pumps the window system at most once every kPumpPeriodMillis (of the coarse clock);
+    // other calls answer from the events SDL has queued already.
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override;
@@ -58,7 +63,7 @@ private:
     int32_t width_;
     int32_t height_;
     bool foreground_ = true;
-    PollGate pumpGate_;
+    PollGate pumpGate_{kPumpPeriodMillis};
 };
 
 }  // namespace platform

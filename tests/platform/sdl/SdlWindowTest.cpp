@@ -51,6 +51,26 @@ TEST(PollGateTest, TheWindowSystemIsAskedAtMostOnceAMillisecond) {
     }
 }
 
+TEST(PollGateTest, ALongerPeriodAsksOnceAPeriod) {
+    struct Pass {
+        uint64_t now;
+        bool asks;
+    };
+    const std::vector<Pass> passes = {
+        {100, true}, {101, false}, {103, false}, {104, true}, {107, false},
+        {109, true}, {112, false}, {113, true},  {90, true},  {93, false},
+    };
+    platform::PollGate gate(4);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pass " << i << " at " << passes[i].now << " ms");
+        EXPECT_EQ(gate.mayPoll(passes[i].now), passes[i].asks);
+    }
+    platform::PollGate zero(0);
+    EXPECT_TRUE(zero.mayPoll(5));
+    EXPECT_FALSE(zero.mayPoll(5)) << "a period of 0 is one millisecond";
+    EXPECT_TRUE(zero.mayPoll(6));
+}
+
 TEST(PollGateTest, AThousandPassesInOneMillisecondPumpOnce) {
     platform::PollGate gate;
     int pumps = 0;

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/Clock.h"
+#include "support/ManualClock.h"
+
+TEST(ClockTest, TheCoarseClockTrailsTheMonotonicOneByAtMostAKernelTick) {
+    uint64_t previous = platform::coarseClockMillis();
+    for (int i = 0; i < 100000; ++i) {
+        uint64_t low = platform::monotonicMillis();
+        uint64_t coarse = platform::coarseClockMillis();
+        uint64_t high = platform::monotonicMillis();
+        ASSERT_GE(coarse, previous) << "reading " << i << " went backwards";
+        ASSERT_LE(coarse, high) << "reading " << i << " ran ahead of the monotonic clock";
+        // A kernel tick is at most 10 ms; twice that leaves room for a preempted reading.
+        ASSERT_GE(coarse + 20, low) << "reading " << i << " fell behind by more than a tick";
+        previous = coarse;
+    }
+}
+
+TEST(ClockTest, TheCoarseClockFollowsAnInstalledSource) {
+    testing_support::ManualClock clock(1234);
+    EXPECT_EQ(platform::coarseClockMillis(), 1234u);
+    clock.advance(3);
+    EXPECT_EQ(platform::coarseClockMillis(), 1237u) << "tests move it by hand, as the game's";
+}
