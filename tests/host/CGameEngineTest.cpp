@@ -43,6 +43,25 @@ protected:
         EXPECT_EQ(engine.frogDisplay, nullptr) << "the screen is destroyed by the end of Run";
         EXPECT_EQ(engine.window, nullptr) << "the window is destroyed by the end of Run";
     }
+
+    // A run whose ticks each move the clock by millisPerTick, with a later start's request
+    // sent on the second tick: the window's raise count seen by each tick.
+    std::vector<int> raisesAtEachTick(uint64_t millisPerTick, uint64_t runMillis) {
+        endSplashOnFirstPass();
+        std::vector<int> raisesAtTick;
+        application.onTick = [this, &raisesAtTick, millisPerTick] {
+            auto* window = static_cast<platform::HeadlessWindow*>(CGameEngine::instance->window);
+            raisesAtTick.push_back(window->raiseCount());
+            if (raisesAtTick.size() == 2) {
+                EXPECT_TRUE(platform::InstanceChannel::sendRaise(data.path() + "/mundoro.sock"));
+            }
+            clock.advance(millisPerTick);
+        };
+        script.addWait(runMillis);
+        run();
+        application.onTick = nullptr;  // it holds the vector of this call
+        return raisesAtTick;
+    }
 };
 
 TEST_F(CGameEngineTest, AtMostOneMessageThenOneTickPerActivePass) {
@@ -360,19 +379,7 @@ TEST_F(CGameEngineTest, ASecondInstanceAsksTheFirstToComeUpAndQuitsWithoutAWord)
 }
 
 TEST_F(CGameEngineTest, ALaterStartsRequestRaisesTheWindowAtTheNextPass) {
-    endSplashOnFirstPass();
-    std::vector<int> raisesAtTick;
-    application.onTick = [this, &raisesAtTick] {
-        auto* window = static_cast<platform::HeadlessWindow*>(CGameEngine::instance->window);
-        raisesAtTick.push_back(window->raiseCount());
-        if (raisesAtTick.size() == 2) {
-            EXPECT_TRUE(platform::InstanceChannel::sendRaise(data.path() + "/mundoro.sock"));
-        }
-        clock.advance(5);
-    };
-    script.addWait(20);
-    run();
-    EXPECT_THAT(raisesAtTick, ElementsAre(0, 0, 1, 1, 1));
+    EXPECT_THAT(raisesAtEachTick(5, 20), ElementsAre(0, 0, 1, 1, 1));
     EXPECT_FALSE(std::filesystem::exists(data.path() + "/mundoro.sock"))
         << "the socket goes with the program";
 }
@@ -380,18 +387,8 @@ TEST_F(CGameEngineTest, ALaterStartsRequestRaisesTheWindowAtTheNextPass) {
 TEST_F(CGameEngineTest, TheChannelIsAskedAtMostOnceAPeriod) {
     // A millisecond a pass: the request sent on the second tick waits for the first pass a
     // whole period after the first look.
-    endSplashOnFirstPass();
-    std::vector<int> raisesAtTick;
-    application.onTick = [this, &raisesAtTick] {
-        auto* window = static_cast<platform::HeadlessWindow*>(CGameEngine::instance->window);
-        raisesAtTick.push_back(window->raiseCount());
-        if (raisesAtTick.size() == 2) {
-            EXPECT_TRUE(platform::InstanceChannel::sendRaise(data.path() + "/mundoro.sock"));
-        }
-        clock.advance(1);
-    };
-    script.addWait(CGameEngine::kChannelPeriodMillis + 3);
-    run();
+    const std::vector<int> raisesAtTick =
+        raisesAtEachTick(1, CGameEngine::kChannelPeriodMillis + 3);
     ASSERT_GE(raisesAtTick.size(), CGameEngine::kChannelPeriodMillis + 1);
     for (size_t tick = 0; tick < raisesAtTick.size(); ++tick) {
         SCOPED_TRACE(testing::Message() << "tick " << tick + 1);
