@@ -16,7 +16,6 @@ over a stretch of seconds. A figure, not a test: it prints one line a run and th
 import argparse
 import glob
 import os
-import shlex
 import shutil
 import statistics
 import subprocess
@@ -28,45 +27,6 @@ import xserver
 DESKTOP = (800, 1000)
 # The keys from a first start to the main menu: English, the introduction, sound: yes.
 KEYS_TO_MENU = ("Return", "F1", "F1")
-
-
-def xdotool(display, *arguments):
-    run = subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display),
-                         capture_output=True, text=True, timeout=10)
-    return run.stdout.strip() if run.returncode == 0 else None
-
-
-def wait_for(test, seconds, step=0.1):
-    """test()'s first true answer within the time, or None."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = test()
-        if found:
-            return found
-        time.sleep(step)
-    return None
-
-
-def screen_dump(display, work):
-    path = os.path.join(work, "screen.xwd")
-    subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", path],
-                   check=True, timeout=30)
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def settled(display, work, seconds):
-    """Waits until two screen dumps half a second apart are the same; False when the
-    picture still changes at the end of the time."""
-    before = screen_dump(display, work)
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        time.sleep(0.5)
-        now = screen_dump(display, work)
-        if now == before:
-            return True
-        before = now
-    return False
 
 
 def cpu_seconds(pid):
@@ -92,21 +52,6 @@ def wakeups(pid):
     return total
 
 
-def start_manager(display, work):
-    """openbox once it has ended its start-up, or None without it."""
-    if shutil.which("openbox") is None:
-        return None
-    started = os.path.join(work, "openbox-started")
-    manager = subprocess.Popen(
-        ["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(started)],
-        env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL)
-    if wait_for(lambda: os.path.exists(started), 60) is None:
-        xserver.stop(manager)
-        return None
-    return manager
-
-
 def one_run(binary, work, options):
     """(percent of a core, wake-ups a second), or a reason as a string."""
     shutil.rmtree(work, ignore_errors=True)
@@ -115,7 +60,7 @@ def one_run(binary, work, options):
     server, display = xserver.start_server(DESKTOP)
     manager = program = None
     try:
-        manager = start_manager(display, work)
+        manager = xserver.start_window_manager(display, work)
         env = xserver.program_environment(display, data)
         if options.renderer == "default":
             env.pop("SDL_RENDER_DRIVER", None)
@@ -129,17 +74,17 @@ def one_run(binary, work, options):
         with open(os.path.join(work, "stderr.txt"), "w") as errors:
             program = subprocess.Popen(arguments, env=env, stdout=subprocess.DEVNULL,
                                        stderr=errors)
-        window = wait_for(lambda: program.poll() is None and
-                          xdotool(display, "search", "--name", "^Mundoro$"), 30)
+        window = xserver.wait_for(lambda: program.poll() is None and
+                                  xserver.xdotool(display, "search", "--name", "^Mundoro$"), 30)
         if not window:
             return "no window titled Mundoro"
         window = window.split()[0]
         time.sleep(5)  # the logo's two seconds, the splash and the start-up
         for key in KEYS_TO_MENU:
-            xdotool(display, "windowfocus", "--sync", window)
-            xdotool(display, "key", "--window", window, key)
+            xserver.xdotool(display, "windowfocus", "--sync", window)
+            xserver.xdotool(display, "key", "--window", window, key)
             time.sleep(0.8)
-        if not settled(display, work, 20):
+        if not xserver.settled(display, os.path.join(work, "screen.xwd"), 20):
             print("  (the picture still changes)")
         if program.poll() is not None:
             return "the program ended with status %d" % program.returncode

@@ -3,6 +3,7 @@ environment on it."""
 
 import os
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -88,3 +89,59 @@ def program_environment(display, data):
     env.update(DISPLAY=display, MUNDORO_DATA_DIR=data, SDL_AUDIODRIVER="dummy",
                SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
     return env
+
+
+def xdotool(display, *arguments):
+    """xdotool's output on the display, or None when it fails."""
+    run = subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True, timeout=10)
+    return run.stdout.strip() if run.returncode == 0 else None
+
+
+def wait_for(test, seconds, step=0.1):
+    """test()'s first true answer within the time, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = test()
+        if found:
+            return found
+        time.sleep(step)
+    return None
+
+
+def start_window_manager(display, work):
+    """openbox on the display once it has ended its start-up (it gives no focus to a window
+    mapped before that), or None when it is not installed or does not start."""
+    if shutil.which("openbox") is None:
+        return None
+    started = os.path.join(work, "openbox-started")
+    manager = subprocess.Popen(
+        ["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(started)],
+        env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    if wait_for(lambda: os.path.exists(started), 60) is None:
+        stop(manager)
+        return None
+    return manager
+
+
+def screen_dump(display, path):
+    """The whole X screen as an X window dump (xwd) at path; its bytes."""
+    subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", path],
+                   check=True, timeout=30)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def settled(display, path, seconds):
+    """Waits until two screen dumps (at path) half a second apart are the same; False when
+    the picture still changes at the end of the time."""
+    before = screen_dump(display, path)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        time.sleep(0.5)
+        now = screen_dump(display, path)
+        if now == before:
+            return True
+        before = now
+    return False
