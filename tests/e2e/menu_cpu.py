@@ -54,9 +54,7 @@ def wakeups(pid):
 
 def one_run(binary, work, options):
     """(percent of a core, wake-ups a second), or a reason as a string."""
-    shutil.rmtree(work, ignore_errors=True)
-    data = os.path.join(work, "data")
-    os.makedirs(data)
+    data = xserver.fresh_work_folder(work)
     server, display = xserver.start_server(DESKTOP)
     manager = program = None
     try:

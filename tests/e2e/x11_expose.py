@@ -12,7 +12,6 @@ xdotool or the X tools are not installed.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -40,20 +39,19 @@ def window_shot(display, work, window, name):
 def main():
     binary, work = sys.argv[1], sys.argv[2]
     xserver.need_tools("Xvfb", "xwd", "openbox", "xdotool", "xlogo")
-    shutil.rmtree(work, ignore_errors=True)
-    data = os.path.join(work, "data")
-    os.makedirs(data)
-
+    data = xserver.fresh_work_folder(work)
     server, display = xserver.start_server(DESKTOP)
-    manager = program = cover = None
+    processes = []
     try:
         manager = xserver.start_window_manager(display, work)
         if manager is None:
-            fail("openbox did not start")
+            fail("openbox did not finish its start-up")
+        processes.append(manager)
         env = xserver.program_environment(display, data)
         errors_path = os.path.join(work, "stderr.txt")
         errors = open(errors_path, "w")
         program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=errors)
+        processes.insert(0, program)
         game = xserver.wait_for(lambda: program.poll() is None and
                                 xserver.xdotool(display, "search", "--name", "^Mundoro$"), 30)
         if not game:
@@ -74,6 +72,7 @@ def main():
         cover = subprocess.Popen(["xlogo", "-geometry", "%dx%d+0+0" % COVER],
                                  env=dict(os.environ, DISPLAY=display),
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.insert(1, cover)
         logo = xserver.wait_for(lambda: xserver.xdotool(display, "search", "--class", "xlogo"),
                                 10)
         if not logo:
@@ -100,7 +99,7 @@ def main():
         xserver.end_program(program, errors_path)
         print("PASS")
     finally:
-        for process in (program, cover, manager):
+        for process in processes:  # the program first, the window manager last
             xserver.stop(process)
         xserver.stop(server)
 

@@ -9,8 +9,6 @@ Exits 77 (skipped) when Xvfb, openbox, xdotool or the X tools are not installed.
 """
 
 import os
-import shlex
-import shutil
 import subprocess
 import sys
 import time
@@ -22,25 +20,15 @@ DESKTOP = (800, 1000)
 SECOND_START_SECONDS = 1.0
 
 
-def xdotool(display, *arguments):
-    """xdotool's output, or None when it fails."""
-    run = subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display),
-                         capture_output=True, text=True, timeout=10)
-    return run.stdout.strip() if run.returncode == 0 else None
-
-
 def wait_until(what, test, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = test()
-        if found:
-            return found
-        time.sleep(0.05)
-    fail(what)
+    found = xserver.wait_for(test, seconds, step=0.05)
+    if not found:
+        fail(what)
+    return found
 
 
 def active(display):
-    return xdotool(display, "getactivewindow")
+    return xserver.xdotool(display, "getactivewindow")
 
 
 def second_start(binary, env, work, name):
@@ -60,28 +48,22 @@ def second_start(binary, env, work, name):
 def main():
     binary, work = sys.argv[1], sys.argv[2]
     xserver.need_tools("Xvfb", "xwininfo", "openbox", "xdotool", "xlogo")
-    shutil.rmtree(work, ignore_errors=True)
-    data = os.path.join(work, "data")
-    os.makedirs(data)
+    data = xserver.fresh_work_folder(work)
 
     server, display = xserver.start_server(DESKTOP)
     manager = program = cover = None
     try:
         x_env = dict(os.environ, DISPLAY=display)
-        # Openbox claims the screen early in its start-up but gives no focus to a window
-        # that maps before the start-up has ended; its start-up command runs once it has.
-        started = os.path.join(work, "openbox-started")
-        manager = subprocess.Popen(
-            ["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(started)],
-            env=x_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until("openbox did not finish its start-up", lambda: os.path.exists(started), 60)
+        manager = xserver.start_window_manager(display, work)
+        if manager is None:
+            fail("openbox did not finish its start-up")
 
         env = xserver.program_environment(display, data)
         errors = open(os.path.join(work, "first-stderr.txt"), "w")
         program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=errors)
         game = wait_until("the first start shows no window",
                           lambda: program.poll() is None and
-                          xdotool(display, "search", "--name", "^Mundoro$"), 30)
+                          xserver.xdotool(display, "search", "--name", "^Mundoro$"), 30)
         game = game.split()[0]
         wait_until("the game's window never became active", lambda: active(display) == game, 10)
 
@@ -95,7 +77,7 @@ def main():
                    lambda: active(display) == game, 3)
 
         # Minimised.
-        xdotool(display, "windowminimize", game)
+        xserver.xdotool(display, "windowminimize", game)
         wait_until("the game's window was not minimised", lambda: active(display) != game, 10)
         second_start(binary, env, work, "minimised")
         wait_until("minimised: the game's window did not come back to the front",

@@ -26,6 +26,14 @@ def need_tools(*tools):
             sys.exit(SKIP)
 
 
+def fresh_work_folder(work):
+    """Empties the work folder and makes the program's data folder in it; its path."""
+    shutil.rmtree(work, ignore_errors=True)
+    data = os.path.join(work, "data")
+    os.makedirs(data)
+    return data
+
+
 def start_server(size):
     """Xvfb with one screen of size (width, height) on a display number it picks itself
     (so that tests running at once never meet), once it answers: (process, ":N")."""
