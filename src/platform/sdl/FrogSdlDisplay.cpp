@@ -39,9 +39,8 @@ bool bgrOrder(uint32_t format) {
     return format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
 }
 
-// One row of RGB565 widened to opaque 32-bit pixels, each channel's top bits repeated below
-// it so that white stays white.
-void widenRow(const uint16_t* from, uint32_t* to, int32_t width, bool bgr) {
+template <bool kBgr>
+void widenRow(const uint16_t* from, uint32_t* to, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
         uint32_t p = from[x];
         uint32_t r = p >> 11;
@@ -50,7 +49,7 @@ void widenRow(const uint16_t* from, uint32_t* to, int32_t width, bool bgr) {
         r = (r << 3) | (r >> 2);
         g = (g << 2) | (g >> 4);
         b = (b << 3) | (b >> 2);
-        to[x] = 0xFF000000u | (bgr ? (b << 16) | (g << 8) | r : (r << 16) | (g << 8) | b);
+        to[x] = 0xFF000000u | (kBgr ? (b << 16) | (g << 8) | r : (r << 16) | (g << 8) | b);
     }
 }
 
@@ -72,6 +71,14 @@ SDL_Texture* createTexture(SDL_Renderer* renderer, uint32_t* format, int32_t wid
 }
 
 }  // namespace
+
+void widenRgb565Row(const uint16_t* from, uint32_t* to, int32_t width, bool bgrOrder) {
+    if (bgrOrder) {
+        widenRow<true>(from, to, width);
+    } else {
+        widenRow<false>(from, to, width);
+    }
+}
 
 FrogSdlDisplay* FrogSdlDisplay::open(SDL_Window* window, const FrogDisplayParams& params) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -186,10 +193,10 @@ void FrogSdlDisplay::upload() {
     }
     const bool bgr = bgrOrder(textureFormat_);
     for (int32_t y = 0; y < shown_.height(); ++y) {
-        widenRow(from + static_cast<size_t>(y) * static_cast<size_t>(width),
-                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                             static_cast<size_t>(y) * static_cast<size_t>(pitch)),
-                 width, bgr);
+        const uint16_t* row = from + static_cast<size_t>(y) * static_cast<size_t>(width);
+        auto* into = reinterpret_cast<uint32_t*>(
+            static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+        widenRgb565Row(row, into, width, bgr);
     }
     SDL_UnlockTexture(texture_);
 }

@@ -24,6 +24,10 @@ struct SDL_Texture;
 
 namespace platform {
 
+// One row of width RGB565 pixels widened to opaque 32-bit ones, 0xFFRRGGBB (or 0xFFBBGGRR
+// in bgrOrder), each channel's top bits repeated below it so that white stays white.
+void widenRgb565Row(const uint16_t* from, uint32_t* to, int32_t width, bool bgrOrder);
+
 class FrogSdlDisplay final : public FrogDisplay {
 public:
     // window: the host's window to draw in, or null to open one of our own, sized to the

@@ -12,6 +12,18 @@ namespace {
 
 using platform::FrogSdlDisplay;
 
+struct Colour {
+    uint16_t rgb565;
+    uint32_t rgb;  // 0xRRGGBB as shown
+};
+
+// Each channel widened with its top bits repeated: white stays white.
+const std::vector<Colour> kColours = {
+    {0x0000, 0x000000}, {0xFFFF, 0xFFFFFF}, {0xF800, 0xFF0000},
+    {0x07E0, 0x00FF00}, {0x001F, 0x0000FF}, {0x8410, 0x848284},
+    {0x1234, 0x1045A5}, {0xF81F, 0xFF00FF}, {0x0841, 0x080808},
+};
+
 // There is no screen to look at: CTest runs these with SDL's dummy video driver, which
 // opens windows that show nothing but keeps what the renderer drew.
 class FrogSdlDisplayTest : public testing::Test {
@@ -54,6 +66,24 @@ protected:
     std::unique_ptr<platform::FrogDisplay> display_;
     FrogSdlDisplay* sdl_ = nullptr;
 };
+
+TEST(FrogSdlDisplayWidenTest, EachChannelIsWidenedWithItsTopBitsRepeated) {
+    const std::vector<Colour>& cases = kColours;
+    std::vector<uint16_t> row;
+    for (const Colour& c : cases) row.push_back(c.rgb565);
+    std::vector<uint32_t> rgb(row.size());
+    std::vector<uint32_t> bgr(row.size());
+    platform::widenRgb565Row(row.data(), rgb.data(), static_cast<int32_t>(row.size()), false);
+    platform::widenRgb565Row(row.data(), bgr.data(), static_cast<int32_t>(row.size()), true);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << std::hex << "RGB565 0x" << cases[i].rgb565);
+        uint32_t r = cases[i].rgb >> 16;
+        uint32_t g = (cases[i].rgb >> 8) & 0xFF;
+        uint32_t b = cases[i].rgb & 0xFF;
+        EXPECT_EQ(rgb[i], 0xFF000000u | cases[i].rgb) << "opaque, red on top";
+        EXPECT_EQ(bgr[i], 0xFF000000u | (b << 16) | (g << 8) | r) << "opaque, blue on top";
+    }
+}
 
 TEST_F(FrogSdlDisplayTest, OpensItsOwnWindowAndClosesIt) {
     EXPECT_NE(sdl_->getWindow(), nullptr) << "it opened a window of its own";
@@ -100,23 +130,15 @@ TEST_F(FrogSdlDisplayTest, OnlyAChangedFrameOrARepaintIsPresented) {
 }
 
 TEST_F(FrogSdlDisplayTest, TheWindowShowsTheBackBuffersColours) {
-    struct Case {
-        uint16_t rgb565;
-        uint32_t shown;
-    };
-    // Each channel widened with its top bits repeated: white stays white.
-    const std::vector<Case> cases = {
-        {0x0000, 0x000000}, {0xFFFF, 0xFFFFFF}, {0xF800, 0xFF0000}, {0x07E0, 0x00FF00},
-        {0x001F, 0x0000FF}, {0x8410, 0x848284}, {0x1234, 0x1045A5}, {0xF81F, 0xFF00FF},
-    };
+    const std::vector<Colour>& cases = kColours;
     display_->clear(0x0841);
     for (size_t i = 0; i < cases.size(); ++i) {
-        display_->getBackBuffer()->row(7)[i * 30] = cases[i].rgb565;
+        display_->getBackBuffer()->row(7)[i * 25] = cases[i].rgb565;
     }
     display_->update(0);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(testing::Message() << std::hex << "RGB565 0x" << cases[i].rgb565);
-        EXPECT_EQ(shownAt(static_cast<int32_t>(i * 30), 7), cases[i].shown);
+        EXPECT_EQ(shownAt(static_cast<int32_t>(i * 25), 7), cases[i].rgb);
     }
     EXPECT_EQ(shownAt(239, 319), 0x080808u) << "the last pixel";
 
@@ -127,7 +149,7 @@ TEST_F(FrogSdlDisplayTest, TheWindowShowsTheBackBuffersColours) {
     SDL_RenderClear(renderer);
     display_->clear(0xFFFF);
     display_->repaint();
-    EXPECT_EQ(shownAt(60, 7), 0xFF0000u);
+    EXPECT_EQ(shownAt(50, 7), 0xFF0000u);
     EXPECT_EQ(shownAt(0, 0), 0x080808u) << "not the white drawn since";
 }
 
