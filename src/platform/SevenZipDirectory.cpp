@@ -38,8 +38,9 @@ enum PropertyId : uint64_t {
 constexpr uint8_t kCopyId[] = {0x00};
 constexpr uint8_t kLzmaId[] = {0x03, 0x01, 0x01};
 constexpr size_t kLzmaPropertiesSize = 5;
-// LZMA returns at least one byte or takes all its input per call; a few calls suffice.
-constexpr int kMaxDecodeCalls = 64;
+// What an LZMA entry's buffer starts with; it grows with the bytes that really come, so
+// that a list declaring a huge entry costs no more than its data unpacks to.
+constexpr size_t kFirstOutput = size_t{1} << 20;
 
 class Bytes {
 public:
@@ -397,17 +398,31 @@ bool decodeLzma(const SevenZipItem& item, const uint8_t* packed, std::vector<uin
         *detail = ret == LZMA_MEM_ERROR ? "no memory to unpack" : "cannot start unpacking";
         return false;
     }
+    // Ends the decoder also when the buffer cannot grow.
+    struct End {
+        lzma_stream* stream;
+        ~End() { lzma_end(stream); }
+    } end{&stream};
+    const auto size = static_cast<size_t>(item.size);
+    out.resize(std::min(size, kFirstOutput));
     stream.next_in = packed;
     stream.avail_in = static_cast<size_t>(item.packSize);
-    stream.next_out = out.data();
-    stream.avail_out = out.size();
-    for (int call = 0; call < kMaxDecodeCalls && stream.avail_out > 0; ++call) {
-        const size_t before = stream.avail_out + stream.avail_in;
+    size_t filled = 0;
+    // Every round unpacks or takes at least one byte, or is the last.
+    for (;;) {
+        if (filled == out.size()) {
+            if (filled == size) break;
+            out.resize(std::min(size, filled * 2));
+        }
+        stream.next_out = out.data() + filled;
+        stream.avail_out = out.size() - filled;
+        const size_t inBefore = stream.avail_in;
         ret = lzma_code(&stream, LZMA_RUN);
-        if (ret != LZMA_OK || stream.avail_out + stream.avail_in == before) break;
+        const size_t produced = out.size() - filled - stream.avail_out;
+        filled += produced;
+        if (ret != LZMA_OK || (produced == 0 && stream.avail_in == inBefore)) break;
     }
-    const bool whole = stream.avail_out == 0;
-    lzma_end(&stream);
+    const bool whole = filled == size;
     if (!whole)
         *detail = ret == LZMA_OK || ret == LZMA_STREAM_END || ret == LZMA_BUF_ERROR
                       ? "packed data ends early"
@@ -424,10 +439,9 @@ bool SevenZipDirectory::unpack(const SevenZipItem& item, const uint8_t* packed,
         *detail = "stored size does not match the declared size";
         return false;
     }
-    out.resize(static_cast<size_t>(item.size));
     bool ok = true;
     if (item.method == SevenZipMethod::copy) {
-        std::copy(packed, packed + item.size, out.begin());
+        out.assign(packed, packed + item.size);
     } else {
         ok = decodeLzma(item, packed, out, detail);
     }

@@ -49,7 +49,9 @@ public:
 
     // Unpacks an item's block (packed: its packSize bytes) into out, which it
     // replaces, and checks the size and the CRC-32. False with out empty and a
-    // short reason in *detail when the data is damaged.
+    // short reason in *detail when the data is damaged. The output grows with
+    // what the data unpacks to, not with the declared size; std::bad_alloc is
+    // passed on.
     static bool unpack(const SevenZipItem& item, const uint8_t* packed, std::vector<uint8_t>& out,
                        std::string* detail);
 

@@ -118,6 +118,15 @@ TEST_F(SevenZipDirectoryTest, DamagedBlocksAreRefusedWithAReason) {
             EXPECT_TRUE(out.empty());
             EXPECT_FALSE(detail.empty());
         }
+        // A size far past what the data unpacks to.
+        SevenZipItem oversized = item;
+        oversized.size = uint64_t{200} << 20;
+        Bytes out = archivetest::text("stale");
+        std::string detail;
+        EXPECT_FALSE(
+            SevenZipDirectory::unpack(oversized, file_.data() + item.packOffset, out, &detail));
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(detail.empty());
     }
 }
 
