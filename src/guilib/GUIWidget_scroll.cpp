@@ -56,7 +56,6 @@ int32_t GUIWidget::clampScrollY(int32_t y) {
 }
 
 void GUIWidget::smoothScroll() {
-    GUIWidgetPtr self(this);
     int32_t oldX = scrollX;
     int32_t oldY = scrollY;
     int32_t clampedX = clampScrollX(scrollTargetX);
@@ -72,6 +71,8 @@ void GUIWidget::smoothScroll() {
         scrollTargetY = clampedY;
         return;
     }
+    // Held only where an event may run code that drops the widget: every frame walks here.
+    GUIWidgetPtr self(this);
     handleEvent(GUI_EVENT_SCROLLED, false, nullptr, 0);
     if (GUIEngine* engine = GUIEngine::current()) engine->repaintNeeded = true;
 }

@@ -81,10 +81,12 @@ void GUIWidget::clearSkins() {
     if (steadySkins != nullptr) steadySkins->clear();
 }
 
-GUIAnimationPtr GUIWidget::getSkin(int32_t part) const {
+GUIAnimationPtr GUIWidget::getSkin(int32_t part) const { return GUIAnimationPtr(skinOf(part)); }
+
+GUIAnimation* GUIWidget::skinOf(int32_t part) const {
     const kvt::util::DHashtablePtr& table = isChangePending() ? transitionSkins : steadySkins;
     if (table == nullptr) return nullptr;
-    return GUIAnimationPtr(dynamic_cast<GUIAnimation*>(table->getInt(part)));
+    return dynamic_cast<GUIAnimation*>(table->getInt(part));
 }
 
 int32_t GUIWidget::resolveSkins(bool transition) {
