@@ -228,6 +228,10 @@ public:
     // Chooses the best-scoring entry of every part for the state; returns how many parts
     // got one.
     int32_t resolveSkins(bool transition);
+    // Whether a change of the changed state bits can choose other skins.
+    bool skinsFollow(uint32_t changed) const {
+        return skinsChanged || (changed & skinStateBits) != 0;
+    }
     // The number of set bits of v.
     static int32_t bitCount(uint32_t v);
 
@@ -319,6 +323,11 @@ public:
     // DInteger part to the chosen GUIAnimation; null until the first choice.
     kvt::util::DHashtablePtr transitionSkins;
     kvt::util::DHashtablePtr steadySkins;
+    // The state bits any skin entry looks at (a superset after removals), and whether entries
+    // were added or cleared since the steady table was last chosen: a change of other bits
+    // chooses the same skins, so it is not chosen again.
+    uint32_t skinStateBits = 0;
+    bool skinsChanged = true;
     GUITextPtr text;
     int64_t keyRepeatInterval = kKeyRepeatMillis;
     // Clock milliseconds of the last key event sent.
