@@ -310,19 +310,14 @@ Animation* ImageManager::animationAt(int32_t index) const {
     return dynamic_cast<Animation*>(animations_->at(index).ptr());
 }
 
-AnimationPtr ImageManager::findAnimation(int32_t index) const {
-    if (animations_.isNull() || index < 0 || index >= animations_->length()) return nullptr;
-    return animations_->get(index);
-}
-
 int32_t ImageManager::getAnimationWidth(int32_t index) {
-    AnimationPtr animation = findAnimation(index);
-    return animation.isNull() ? 0 : animation->getBoxWidth();
+    const Animation* animation = animationAt(index);
+    return animation == nullptr ? 0 : animation->getBoxWidth();
 }
 
 int32_t ImageManager::getAnimationHeight(int32_t index) {
-    AnimationPtr animation = findAnimation(index);
-    return animation.isNull() ? 0 : animation->getBoxHeight();
+    const Animation* animation = animationAt(index);
+    return animation == nullptr ? 0 : animation->getBoxHeight();
 }
 
 }  // namespace gamelib

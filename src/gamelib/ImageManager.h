@@ -110,8 +110,6 @@ private:
                         int32_t y, int32_t frame, int32_t layerMask, bool mirror, int32_t alpha);
     void drawRegionOf(kvt::microedition::lcdui::DGraphics& graphics, const GameImage& r, int32_t x,
                       int32_t y, int32_t anchor, int32_t transform, bool opaque, int32_t alpha);
-    // The animation of that index, or null for a bad index or an absent one.
-    AnimationPtr findAnimation(int32_t index) const;
 
     GameImageArrayPtr images_;
     AnimationArrayPtr animations_;
