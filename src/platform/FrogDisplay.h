@@ -48,6 +48,11 @@ public:
     // Does nothing after destroy.
     void update(uint32_t flags = 0);
 
+    // Shows frame in place of the back buffer, which keeps its pixels; saves the copy into
+    // the back buffer when another surface of the same size holds the picture. A frame of
+    // another size shows nothing. Does nothing after destroy.
+    void updateFrom(const FrogSurface& frame);
+
     // Shows the frame shown last once more, as it was: the window system lost the window's
     // picture (it was uncovered, restored or resized). Nothing before the first update or
     // after destroy.

@@ -1,5 +1,7 @@
 #include "platform/headless/FrogHeadlessDisplay.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -33,9 +35,17 @@ FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width,
 }
 
 void FrogHeadlessDisplay::present(const FrogSurface& frame) {
-    bool changed = shown_.take(frame);
+    if (frame.getWidth() != width_ || frame.getHeight() != height_) return;
+    // Rows follow each other without a gap: the frame is one run of pixels.
+    const uint16_t* pixels = frame.row(0);
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    // Only the dump asks whether the frame changed.
+    const bool dumping = !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames;
+    const bool changed =
+        lastFrame_.empty() || (dumping && !std::equal(pixels, pixels + count, lastFrame_.begin()));
+    lastFrame_.assign(pixels, pixels + count);
     ++frameCount_;
-    if (changed && !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames) {
+    if (changed && dumping) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png",
                       static_cast<unsigned long long>(frameCount_));
@@ -54,11 +64,11 @@ void FrogHeadlessDisplay::repaint() {
 }
 
 bool FrogHeadlessDisplay::writeFramePng(const char* path) const {
-    if (shown_.empty()) {
+    if (lastFrame_.empty()) {
         logLine("DISPLAY", "no frame to write yet");
         return false;
     }
-    return frogWritePng565(path, shown_.pixels().data(), width_, height_);
+    return frogWritePng565(path, lastFrame_.data(), width_, height_);
 }
 
 }  // namespace platform

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/FrogDisplay.h"
-#include "platform/ShownFrame.h"
 
 namespace platform {
 
@@ -33,7 +32,7 @@ public:
     int32_t frameHeight() const { return height_; }
     // The last frame shown, row by row, width x height RGB565 values; empty before the
     // first update.
-    const std::vector<uint16_t>& lastFrame() const { return shown_.pixels(); }
+    const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }
     // Times the window procedure asked for the last frame again (repaint).
     uint64_t repaintCount() const { return repaintCount_; }
 
@@ -54,7 +53,7 @@ private:
     int32_t width_;
     int32_t height_;
     uint64_t frameCount_ = 0;
-    ShownFrame shown_;
+    std::vector<uint16_t> lastFrame_;
     uint64_t repaintCount_ = 0;
     std::string dumpFolder_;  // empty: frames are not written
     uint64_t dumpedFrames_ = 0;
