@@ -36,9 +36,9 @@ public:
     ~SdlWindow() override;
 
     // The window system is pumped at most once every kPumpPeriodMillis: the game takes
-    // its input at fixed steps of 42 ms, so a few milliseconds more before an event is seen
-    // change nothing a player notices.
-    static constexpr uint64_t kPumpPeriodMillis = 4;
+    // its input at fixed steps of 42 ms, so an event seen up to a hundredth of a second
+    // later changes nothing a player notices, and each pump costs system calls.
+    static constexpr uint64_t kPumpPeriodMillis = 10;
 
     // Pumps the window system at most once every kPumpPeriodMillis (of the coarse clock);
     // other calls answer from the events SDL has queued already.
