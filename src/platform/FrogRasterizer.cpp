@@ -171,6 +171,81 @@ void blendKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t*
     applyRows(s, sourceStride, d, destStride, n, rows, KeyedBlend{key, weight});
 }
 
+// A part of a source put with its top-left at (x, y) and cut to a box.
+struct Cut {
+    int64_t left, top;  // in the destination
+    int64_t sourceX, sourceY;
+    size_t width, rows;
+};
+
+// false when nothing of the part (not empty) lies in the box (right and bottom exclusive).
+FROG_LANES_INLINE bool cutTo(int64_t x, int64_t y, const FrogRect& from, int64_t boxLeft,
+                             int64_t boxTop, int64_t boxRight, int64_t boxBottom, Cut& cut) {
+    // Destination rectangle of the whole source rectangle, then cut to the box.
+    const int64_t right = x + (int64_t{from.right} - from.left);
+    const int64_t bottom = y + (int64_t{from.bottom} - from.top);
+    cut.left = std::max(x, boxLeft);
+    cut.top = std::max(y, boxTop);
+    const int64_t cutRight = std::min(right, boxRight);
+    const int64_t cutBottom = std::min(bottom, boxBottom);
+    if (cutRight <= cut.left || cutBottom <= cut.top) return false;
+    cut.width = static_cast<size_t>(cutRight - cut.left);
+    cut.rows = static_cast<size_t>(cutBottom - cut.top);
+    cut.sourceX = from.left + (cut.left - x);
+    cut.sourceY = from.top + (cut.top - y);
+    return true;
+}
+
+// Where pieces of a source other than the target go: the target's pixels and the clip cut
+// to it.
+struct PieceFrame {
+    const FrogSurface* source;
+    uint16_t* target;
+    size_t targetStride;
+    int64_t left, top, right, bottom;
+};
+
+// Every piece cut to its source and to the clip and drawn by the rule, all in one loop, so
+// that a small piece (a glyph) costs no call of its own.
+template <class Rule>
+FROG_LANES_INLINE void applyPieces(const FrogRasterizer::Piece* pieces, size_t count,
+                                   const PieceFrame& frame, const Rule& rule) {
+    const FrogRect whole{0, 0, frame.source->getWidth(), frame.source->getHeight()};
+    const size_t sourceStride = static_cast<size_t>(whole.right);
+    for (size_t i = 0; i < count; ++i) {
+        FrogRect from = whole;
+        frogIntersectRect(from, pieces[i].from);
+        Cut cut;
+        if (from.right <= from.left || from.bottom <= from.top ||
+            !cutTo(pieces[i].x, pieces[i].y, from, frame.left, frame.top, frame.right, frame.bottom,
+                   cut)) {
+            continue;
+        }
+        applyRows(frame.source->row(static_cast<int32_t>(cut.sourceY)) + cut.sourceX, sourceStride,
+                  frame.target + static_cast<size_t>(cut.top) * frame.targetStride +
+                      static_cast<size_t>(cut.left),
+                  frame.targetStride, cut.width, cut.rows, rule);
+    }
+}
+
+FROG_WIDE_LANES
+void copyKeyedPieces(const FrogRasterizer::Piece* pieces, size_t count, const PieceFrame& frame,
+                     uint16_t key) {
+    applyPieces(pieces, count, frame, KeyedCopy{key});
+}
+
+FROG_WIDE_LANES
+void blendPieces(const FrogRasterizer::Piece* pieces, size_t count, const PieceFrame& frame,
+                 uint16_t weight) {
+    applyPieces(pieces, count, frame, Blend{weight});
+}
+
+FROG_WIDE_LANES
+void blendKeyedPieces(const FrogRasterizer::Piece* pieces, size_t count, const PieceFrame& frame,
+                      uint16_t key, uint16_t weight) {
+    applyPieces(pieces, count, frame, KeyedBlend{key, weight});
+}
+
 // Fills narrower than this are written row by row; wider ones copy their first row.
 constexpr size_t kNarrowFill = 32;
 
@@ -384,30 +459,60 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
     if (sourceRect != nullptr) {
         frogIntersectRect(from, *sourceRect);
     }
+    blitCut(x, y, *source, from, drawableBox());
+}
+
+void FrogRasterizer::blitPieces(const FrogSurface* source, const Piece* pieces, size_t count) {
+    if (source == nullptr || alpha_ == 0) {
+        return;
+    }
+    const Box box = drawableBox();
+    const int32_t key = source->getColorKey();
+    const bool opaque = alpha_ >= 252;
+    if (source == surface_ || (opaque && key < 0)) {
+        // Copies of the target's own pixels, and plain copies, go one blit a piece.
+        const FrogRect whole{0, 0, source->getWidth(), source->getHeight()};
+        for (size_t i = 0; i < count; ++i) {
+            FrogRect from = whole;
+            frogIntersectRect(from, pieces[i].from);
+            blitCut(pieces[i].x, pieces[i].y, *source, from, box);
+        }
+        return;
+    }
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    const PieceFrame frame{source,    surface_->row(0), static_cast<size_t>(surface_->getWidth()),
+                           box.left,  box.top,          box.right,
+                           box.bottom};
+    const uint16_t weight = static_cast<uint16_t>((alpha_ + 4) >> 3);
+    if (opaque) {
+        copyKeyedPieces(pieces, count, frame, static_cast<uint16_t>(key));
+    } else if (key < 0) {
+        blendPieces(pieces, count, frame, weight);
+    } else {
+        blendKeyedPieces(pieces, count, frame, static_cast<uint16_t>(key), weight);
+    }
+}
+
+inline void FrogRasterizer::blitCut(int32_t x, int32_t y, const FrogSurface& sourceSurface,
+                                    FrogRect from, const Box& box) {
     if (from.right <= from.left || from.bottom <= from.top) {
         return;
     }
-    // Destination rectangle of the whole source rectangle, then cut to the clip.
-    int64_t left = x;
-    int64_t top = y;
-    int64_t right = left + (int64_t{from.right} - from.left);
-    int64_t bottom = top + (int64_t{from.bottom} - from.top);
-    Box box = drawableBox();
-    int64_t cutLeft = std::max(left, box.left);
-    int64_t cutTop = std::max(top, box.top);
-    int64_t cutRight = std::min(right, box.right);
-    int64_t cutBottom = std::min(bottom, box.bottom);
-    if (cutRight <= cutLeft || cutBottom <= cutTop) {
+    const FrogSurface* source = &sourceSurface;
+    Cut cut;
+    if (!cutTo(x, y, from, box.left, box.top, box.right, box.bottom, cut)) {
         return;
     }
-    size_t width = static_cast<size_t>(cutRight - cutLeft);
-    int64_t sourceX = from.left + (cutLeft - left);
-    int64_t sourceY = from.top + (cutTop - top);
+    size_t width = cut.width;
+    const int64_t cutLeft = cut.left;
+    const int64_t cutTop = cut.top;
+    const int64_t sourceX = cut.sourceX;
+    const int64_t sourceY = cut.sourceY;
     int32_t key = source->getColorKey();
     uint16_t weight = static_cast<uint16_t>((alpha_ + 4) >> 3);
     bool opaque = alpha_ >= 252;
 
-    size_t rows = static_cast<size_t>(cutBottom - cutTop);
+    size_t rows = cut.rows;
     const uint16_t* sourceBase = source->row(static_cast<int32_t>(sourceY)) + sourceX;
     size_t sourceStride = static_cast<size_t>(source->getWidth());
     // A surface blitted onto itself is read from a copy, so that no pixel is read after the

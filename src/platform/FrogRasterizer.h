@@ -7,6 +7,7 @@
 // to the clip in 64-bit arithmetic before it touches a pixel, so extreme arguments cost no
 // more than the pixels actually drawn. User-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/FrogSurface.h"
@@ -71,10 +72,23 @@ public:
     void blit(int32_t x, int32_t y, const FrogSurface* source,
               const FrogRect* sourceRect = nullptr);
 
+    // One piece of a source: its part and where that part's top-left goes.
+    struct Piece {
+        int32_t x = 0;
+        int32_t y = 0;
+        FrogRect from;
+    };
+    // Each piece in turn as blit(piece.x, piece.y, source, &piece.from) draws it. The clip,
+    // key and blending are looked up once for all: a bitmap font's glyphs are many small
+    // pieces of one page.
+    void blitPieces(const FrogSurface* source, const Piece* pieces, size_t count);
+
 private:
     struct Box {
         int64_t left, top, right, bottom;
     };
+    // blit with the drawable clip already looked up.
+    void blitCut(int32_t x, int32_t y, const FrogSurface& source, FrogRect from, const Box& box);
     // The clip cut to the surface's present size (a destroyed surface has none).
     Box drawableBox() const;
     void fillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, uint16_t color);

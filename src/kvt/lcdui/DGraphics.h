@@ -7,6 +7,7 @@
 // Any int32 arguments are accepted: sums such as x + width are formed in 64 bits and cut to
 // the clip before a pixel is touched. User-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -103,6 +104,18 @@ public:
     // NullPointerException.
     void drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
                     int32_t height, int32_t x, int32_t y, int32_t alpha);
+    // A part of an image and where drawRegion puts it.
+    struct Region {
+        int32_t sourceX = 0;
+        int32_t sourceY = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    // Each region in turn as drawRegion draws it, with the clip and blending set up once for
+    // all of them. Null image: NullPointerException.
+    void drawRegions(const DImagePtr& image, const Region* regions, size_t count, int32_t alpha);
 
     // The font drawString and drawChar use. A null font makes them throw
     // NullPointerException.
