@@ -40,13 +40,6 @@ uint64_t lowerBound(uint64_t lo, uint64_t hi, uint64_t target, F f) {
 
 }  // namespace
 
-void frogIntersectRect(FrogRect& rect, const FrogRect& other) {
-    rect.left = std::max(rect.left, other.left);
-    rect.top = std::max(rect.top, other.top);
-    rect.right = std::min(rect.right, other.right);
-    rect.bottom = std::min(rect.bottom, other.bottom);
-}
-
 FrogRasterizer* FrogRasterizer::create(FrogSurface* surface) {
     if (surface == nullptr) {
         return nullptr;

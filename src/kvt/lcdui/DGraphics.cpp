@@ -330,7 +330,7 @@ void DGraphics::drawRegions(const DImagePtr& image, const Region* regions, size_
             held = 0;
         }
     }
-    rasterizer_->blitPieces(&source, pieces, held);
+    if (held != 0) rasterizer_->blitPieces(&source, pieces, held);
     if (a != 255) rasterizer_->setBlending(255);
 }
 

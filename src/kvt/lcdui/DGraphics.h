@@ -104,14 +104,15 @@ public:
     // NullPointerException.
     void drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
                     int32_t height, int32_t x, int32_t y, int32_t alpha);
-    // A part of an image and where drawRegion puts it.
+    // A part of an image and where drawRegion puts it. No defaults, so that a batch of them
+    // costs nothing before it is filled: brace-initialise ({} is all 0).
     struct Region {
-        int32_t sourceX = 0;
-        int32_t sourceY = 0;
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t x = 0;
-        int32_t y = 0;
+        int32_t sourceX;
+        int32_t sourceY;
+        int32_t width;
+        int32_t height;
+        int32_t x;
+        int32_t y;
     };
     // Each region in turn as drawRegion draws it, with the clip and blending set up once for
     // all of them. Null image: NullPointerException.
