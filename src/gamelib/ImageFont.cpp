@@ -203,7 +203,7 @@ int32_t ImageFont::blankWidth() const {
     return blankWidth_;
 }
 
-int32_t ImageFont::stringWidth(DStringPtr text) {
+int32_t ImageFont::stringWidth(const DStringPtr& text) {
     if (text.isNull()) kvt::lang::throwNullPointer();
     int64_t width = 0;
     for (char16_t unit : text->units()) {
@@ -216,8 +216,9 @@ int32_t ImageFont::stringWidth(DStringPtr text) {
     return clampToInt32(width);
 }
 
-void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStringPtr text,
-                           int32_t x, int32_t y, int32_t anchor, int32_t alpha) {
+void ImageFont::drawString(const kvt::microedition::lcdui::DGraphicsPtr& graphics,
+                           const DStringPtr& text, int32_t x, int32_t y, int32_t anchor,
+                           int32_t alpha) {
     if (graphics.isNull() || text.isNull()) kvt::lang::throwNullPointer();
     const int64_t width = stringWidth(text);
     const int64_t height = getHeight();

@@ -87,7 +87,7 @@ int32_t GameView::animHeight(int32_t index) {
     return gameAtlas.isNull() ? 0 : gameAtlas->getAnimationHeight(index);
 }
 
-void GameView::drawGameAnimation(DGraphicsPtr g, int32_t index, int32_t x, int32_t y) {
+void GameView::drawGameAnimation(const DGraphicsPtr& g, int32_t index, int32_t x, int32_t y) {
     gameAtlas->drawAnimation(g, index, x, y, 0, 0, false, 255);
 }
 
