@@ -168,7 +168,7 @@ void DGraphics::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     rasterizer_->drawLine(x1, y1, x2, y2, colour565_);
 }
 
-void DGraphics::drawImage(DImagePtr image, int32_t x, int32_t y, int32_t anchor,
+void DGraphics::drawImage(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor,
                           int32_t transform) {
     FrogSurface& source = *image->getSurface();
     if (!clipSet_) return;
@@ -256,7 +256,7 @@ void DGraphics::copyTransformed(const FrogSurface& source, int64_t left, int64_t
     from.unlock();
 }
 
-void DGraphics::drawImageOpaque(DImagePtr image, int32_t x, int32_t y, int32_t anchor,
+void DGraphics::drawImageOpaque(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor,
                                 int32_t transform) {
     FrogSurface* source = image->getSurface();
     // Put back on every way out.
@@ -269,7 +269,7 @@ void DGraphics::drawImageOpaque(DImagePtr image, int32_t x, int32_t y, int32_t a
     drawImage(image, x, y, anchor, transform);
 }
 
-void DGraphics::drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t alpha,
+void DGraphics::drawImageAlpha(const DImagePtr& image, int32_t x, int32_t y, int32_t alpha,
                                int32_t anchor) {
     FrogSurface& source = *image->getSurface();
     if (!clipSet_) return;

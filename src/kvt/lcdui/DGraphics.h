@@ -91,12 +91,14 @@ public:
     // The image with its anchor point at (x, y) after the transform; pixels equal to the
     // image's colour key (unless it is -1) leave the destination. Null image:
     // NullPointerException.
-    void drawImage(DImagePtr image, int32_t x, int32_t y, int32_t anchor, int32_t transform);
+    void drawImage(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor, int32_t transform);
     // As drawImage, with every pixel copied: the image's key is off for this call only.
-    void drawImageOpaque(DImagePtr image, int32_t x, int32_t y, int32_t anchor, int32_t transform);
+    void drawImageOpaque(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor,
+                         int32_t transform);
     // The untransformed image mixed with the destination by (alpha & 0xFF) / 255, key
     // pixels skipped; 252..255 draw opaquely. Null image: NullPointerException.
-    void drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t alpha, int32_t anchor);
+    void drawImageAlpha(const DImagePtr& image, int32_t x, int32_t y, int32_t alpha,
+                        int32_t anchor);
     // The part (sourceX, sourceY, width, height) of the untransformed image, cut to the
     // image, with the part's top-left corner at (x, y): as drawImage draws it when alpha is
     // 255, else as drawImageAlpha. The clip is neither used for more nor changed: many small
