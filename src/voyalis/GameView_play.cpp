@@ -49,6 +49,18 @@ struct Box {
     int32_t height = 0;
 };
 
+// The outlines of the square (x, y) to (x + side, y + side) and of the two squares one and two
+// pixels inside it, drawn as the band they make: four fills instead of twelve edges, each
+// row touched once.
+void fillFrameBand(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t side) {
+    const int32_t edge = std::min(2, side);
+    const int32_t far = std::max(side - 2, 0);
+    g->fillRect(x, y, side, edge);
+    g->fillRect(x, y + far, side, side - far);
+    g->fillRect(x, y + 3, edge, side - 6);
+    g->fillRect(x + far, y + 3, side - far, side - 6);
+}
+
 Box textBoxOf(const gamelib::AnimationPtr& animation) {
     Box box;
     if (!animation.isNull()) animation->findRect(0, box.x, box.y, box.width, box.height);
@@ -160,9 +172,7 @@ void GameView::drawCellFrame(const DGraphicsPtr& g, int32_t number, int32_t colo
     const int32_t x0 = mapX + c * column - 1;
     const int32_t y0 = mapY + c * row - 1;
     g->setColor(colour);
-    g->drawRect(x0, y0, c, c);
-    g->drawRect(x0 + 1, y0 + 1, c - 2, c - 2);
-    g->drawRect(x0 + 2, y0 + 2, c - 4, c - 4);
+    fillFrameBand(g, x0, y0, c);
 }
 
 void GameView::drawGrid(const DGraphicsPtr& g) {

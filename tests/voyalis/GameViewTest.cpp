@@ -173,6 +173,35 @@ TEST_F(GameViewTest, ACellFrameIsABandOnTheGridSquareAndNoneWithoutACursor) {
     ScreenCanvas::screenHeight = 0;
 }
 
+// The frame is the three nested outlines of the square, one and two pixels inside each other,
+// whatever the cell's side, and only those pixels.
+TEST_F(GameViewTest, ACellFrameIsItsThreeNestedOutlinesAtEverySide) {
+    auto rules = dnew<GameLogic>();
+    auto view = dnew<GameView>();
+    view->setGameLogic(rules);
+    view->mapX = 2;
+    view->mapY = 3;
+    ScreenCanvas::screenWidth = 40;
+    ScreenCanvas::screenHeight = 40;
+    const int32_t white = 0xFFFFFF;
+    for (int32_t side : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        view->mapSize = 3 * side;
+        lcduitest::Canvas framed(40, 40);
+        view->drawCellFrame(framed.graphics, 5, white);
+        lcduitest::Canvas outlined(40, 40);
+        outlined.graphics->setColor(white);
+        const int32_t x0 = 2 + side - 1;
+        const int32_t y0 = 3 + side - 1;
+        for (int32_t k = 0; k < 3; ++k) {
+            outlined.graphics->drawRect(x0 + k, y0 + k, side - 2 * k, side - 2 * k);
+        }
+        EXPECT_EQ(framed.picture(), outlined.picture());
+    }
+    ScreenCanvas::screenWidth = 0;
+    ScreenCanvas::screenHeight = 0;
+}
+
 // The real play screen after a wrong answer: the player's segment framed throughout, the
 // right one in red only while the blink flag is set.
 TEST_F(GameViewTest, AWrongAnswersFeedbackBlinksAndTheOwnChoiceStays) {
