@@ -74,9 +74,7 @@ void GameView::releaseGameImages() {
 
 gamelib::AnimationPtr GameView::getAnimation(int32_t index) {
     if (gameAtlas.isNull()) return nullptr;
-    gamelib::AnimationArrayPtr animations = gameAtlas->getAnimations();
-    if (animations.isNull() || index < 0 || index >= animations->length()) return nullptr;
-    return animations->get(index);
+    return gamelib::AnimationPtr(gameAtlas->animationAt(index));
 }
 
 int32_t GameView::animWidth(int32_t index) {
