@@ -40,14 +40,17 @@ using Lanes4 = uint16_t __attribute__((vector_size(8)));
 
 // Each channel becomes (source * weight + dest * (32 - weight)) / 32 rounded down, weight
 // 0..32. Every sum stays below 2^16 (green is mixed in place, at most 63 * 32 * 32), so all
-// of it runs in 16-bit lanes.
+// of it runs in 16-bit lanes. One expression for both kernel sets: a function of the wide set
+// may not hand a vector to one of the masked set, which is built for other instructions.
+#define FROG_BLEND(from, to, weight, rest)                                        \
+    (((((from) >> 11) * (weight) + ((to) >> 11) * (rest)) >> 5) << 11) |          \
+        (((((from)&0x07E0) * (weight) + ((to)&0x07E0) * (rest)) >> 5) & 0x07E0) | \
+        ((((from)&0x1F) * (weight) + ((to)&0x1F) * (rest)) >> 5)
+
 template <class Lanes>
 FROG_LANES_INLINE Lanes blend(const Lanes& from, const Lanes& to, uint16_t weight) {
     const uint16_t rest = static_cast<uint16_t>(32 - weight);
-    const Lanes red = (((from >> 11) * weight + (to >> 11) * rest) >> 5) << 11;
-    const Lanes green = (((from & 0x07E0) * weight + (to & 0x07E0) * rest) >> 5) & 0x07E0;
-    const Lanes blue = ((from & 0x1F) * weight + (to & 0x1F) * rest) >> 5;
-    return red | green | blue;
+    return FROG_BLEND(from, to, weight, rest);
 }
 
 // The rules of the blits: each gives a vector of new destination pixels from the source's
@@ -299,9 +302,10 @@ FROG_MASKED void applyMasked(const uint16_t* s, uint16_t* d, typename Width::Mas
     if constexpr (Rule::kKeyed) mask = Width::notKey(mask, from, rule.key);
     Vector out = from;
     if constexpr (Rule::kBlends) {
-        const Vector to = Width::load(mask, d);
-        out = reinterpret_cast<Vector>(
-            blend(reinterpret_cast<Lanes>(from), reinterpret_cast<Lanes>(to), rule.weight));
+        const Lanes source = reinterpret_cast<Lanes>(from);
+        const Lanes dest = reinterpret_cast<Lanes>(Width::load(mask, d));
+        const uint16_t rest = static_cast<uint16_t>(32 - rule.weight);
+        out = reinterpret_cast<Vector>(FROG_BLEND(source, dest, rule.weight, rest));
     }
     Width::store(d, mask, out);
 }
