@@ -43,6 +43,9 @@ constexpr char16_t kBlank = u' ';
 // strip offsets (at most 127 glyphs of at most 128 pixels) cannot carry them out of int32.
 constexpr int64_t kDrawableReach = int64_t{1} << 30;
 
+// Glyphs drawn by one call to the graphics at most.
+constexpr size_t kRunLength = 32;
+
 }  // namespace
 
 ImageFont::ImageFont()
@@ -200,7 +203,7 @@ int32_t ImageFont::blankWidth() const {
     return blankWidth_;
 }
 
-int32_t ImageFont::stringWidth(DStringPtr text) {
+int32_t ImageFont::stringWidth(const DStringPtr& text) {
     if (text.isNull()) kvt::lang::throwNullPointer();
     int64_t width = 0;
     for (char16_t unit : text->units()) {
@@ -213,8 +216,9 @@ int32_t ImageFont::stringWidth(DStringPtr text) {
     return clampToInt32(width);
 }
 
-void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStringPtr text,
-                           int32_t x, int32_t y, int32_t anchor, int32_t alpha) {
+void ImageFont::drawString(const kvt::microedition::lcdui::DGraphicsPtr& graphics,
+                           const DStringPtr& text, int32_t x, int32_t y, int32_t anchor,
+                           int32_t alpha) {
     if (graphics.isNull() || text.isNull()) kvt::lang::throwNullPointer();
     const int64_t width = stringWidth(text);
     const int64_t height = getHeight();
@@ -229,6 +233,17 @@ void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStr
     const int32_t clipHeight = graphics->getClipHeight();
     if (y0 + height <= clipY || y0 >= int64_t{clipY} + clipHeight) return;
 
+    // Glyphs of one page in a row go to the graphics together, so that the clip and the
+    // blending are set up once for them, not once a glyph.
+    DGraphics::Region run[kRunLength];
+    size_t held = 0;
+    int32_t runPage = 0;
+    const auto flush = [&] {
+        if (held != 0) {
+            graphics->drawRegions(pictures_[static_cast<size_t>(runPage)], run, held, alpha);
+        }
+        held = 0;
+    };
     const int32_t blank = blankWidth() + spacing_;
     for (char16_t unit : text->units()) {
         if (unit == kBlank) {
@@ -239,13 +254,18 @@ void ImageFont::drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, DStr
         if (glyph == nullptr) continue;
         const DImage::Area& ink = glyph->ink;
         if (ink.width > 0 && x0 > -kDrawableReach && x0 < kDrawableReach) {
-            graphics->drawRegion(pictures_[static_cast<size_t>(glyph->page)], ink.x, ink.y,
-                                 ink.width, ink.height,
-                                 static_cast<int32_t>(x0 + glyph->inkFromPen),
-                                 static_cast<int32_t>(y0 + ink.y), alpha);
+            if (glyph->page != runPage || held == kRunLength) flush();
+            runPage = glyph->page;
+            run[held++] = DGraphics::Region{ink.x,
+                                            ink.y,
+                                            ink.width,
+                                            ink.height,
+                                            static_cast<int32_t>(x0 + glyph->inkFromPen),
+                                            static_cast<int32_t>(y0 + ink.y)};
         }
         x0 += glyph->width + spacing_;
     }
+    flush();
 }
 
 }  // namespace gamelib

@@ -69,7 +69,7 @@ public:
     // The sum over the text of the blank's advance, or the glyph's width plus the spacing;
     // characters without a glyph add nothing. 0 for an empty text. NullPointerException for
     // null.
-    int32_t stringWidth(kvt::lang::DStringPtr text);
+    int32_t stringWidth(const kvt::lang::DStringPtr& text);
     // Draws the text with its box (stringWidth x getHeight) placed by the font's own anchor
     // rules: HCENTER takes half the width off x and RIGHT the whole width, both when both
     // are given; BASELINE takes half the height off y (the text is centred on y) and BOTTOM
@@ -77,8 +77,9 @@ public:
     // with the picture's colour key and cut to the clip; opaquely when alpha is 255, else
     // mixed by alpha (0..255). A text whose rows all lie outside the graphics' clip is not
     // drawn. The graphics' clip is not changed.
-    void drawString(kvt::microedition::lcdui::DGraphicsPtr graphics, kvt::lang::DStringPtr text,
-                    int32_t x, int32_t y, int32_t anchor, int32_t alpha);
+    void drawString(const kvt::microedition::lcdui::DGraphicsPtr& graphics,
+                    const kvt::lang::DStringPtr& text, int32_t x, int32_t y, int32_t anchor,
+                    int32_t alpha);
 
     // Pixels added after every glyph and every blank.
     int32_t getSpacing() const { return spacing_; }

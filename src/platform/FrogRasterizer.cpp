@@ -4,172 +4,21 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FrogRasterizer_local.h"
+
 namespace platform {
 
 namespace {
 
-// The row loops below work a vector of pixels at a time. They are also built for AVX2,
-// chosen when the program starts where the processor has it: twice the lanes of the x86-64
-// baseline. The choice runs before ThreadSanitizer has started, which crashes in it, so that
-// build keeps the baseline.
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define FROG_WIDE_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define FROG_WIDE_LANES
-#endif
-
-// The helpers of the row loops are inlined into each entry, so that every vector stays in
-// registers of that entry's width; no vector crosses a call, and the warning about how one
-// would is off.
-#define FROG_LANES_INLINE inline __attribute__((always_inline))
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-using Lanes16 = uint16_t __attribute__((vector_size(32)));
-using Lanes8 = uint16_t __attribute__((vector_size(16)));
-using Lanes4 = uint16_t __attribute__((vector_size(8)));
-
-// The rules of the blits: each gives a vector of new destination pixels from the source's
-// and the old destination's, pixel by pixel, so that any pixel may be worked out twice.
-
-// The source's pixel unless it is the key: a mask from one compare, and no branch.
-struct KeyedCopy {
-    uint16_t key;
-    template <class Lanes>
-    FROG_LANES_INLINE Lanes operator()(const Lanes& from, const Lanes& to) const {
-        const Lanes keep = from == (Lanes{} + key);
-        return (to & keep) | (from & ~keep);
-    }
-};
-
-// Each channel becomes (source * weight + dest * (32 - weight)) / 32 rounded down, weight
-// 0..32. Every sum stays below 2^16 (green is mixed in place, at most 63 * 32 * 32), so all
-// of it runs in 16-bit lanes.
-struct Blend {
-    uint16_t weight;
-    template <class Lanes>
-    FROG_LANES_INLINE Lanes operator()(const Lanes& from, const Lanes& to) const {
-        const uint16_t rest = static_cast<uint16_t>(32 - weight);
-        const Lanes red = (((from >> 11) * weight + (to >> 11) * rest) >> 5) << 11;
-        const Lanes green = (((from & 0x07E0) * weight + (to & 0x07E0) * rest) >> 5) & 0x07E0;
-        const Lanes blue = ((from & 0x1F) * weight + (to & 0x1F) * rest) >> 5;
-        return red | green | blue;
-    }
-};
-
-// Blend, except where the source's pixel is the key.
-struct KeyedBlend {
-    uint16_t key;
-    uint16_t weight;
-    template <class Lanes>
-    FROG_LANES_INLINE Lanes operator()(const Lanes& from, const Lanes& to) const {
-        const Lanes keep = from == (Lanes{} + key);
-        return (to & keep) | (Blend{weight}(from, to) & ~keep);
-    }
-};
-
-template <class Lanes>
-FROG_LANES_INLINE Lanes loadLanes(const uint16_t* p) {
-    Lanes lanes;
-    std::memcpy(&lanes, p, sizeof lanes);
-    return lanes;
+// The rule of a blit that is not a plain copy: keyed and opaque, or blended with or without
+// the key.
+rows::Rule ruleOf(int32_t alpha, int32_t key) {
+    if (alpha >= 252) return rows::kKeyedCopy;
+    return key < 0 ? rows::kBlend : rows::kKeyedBlend;
 }
 
-template <class Lanes>
-FROG_LANES_INLINE void storeLanes(uint16_t* p, const Lanes& lanes) {
-    std::memcpy(p, &lanes, sizeof lanes);
-}
-
-template <class Lanes, class Rule>
-FROG_LANES_INLINE Lanes ruleAt(const uint16_t* s, const uint16_t* d, const Rule& rule) {
-    return rule(loadLanes<Lanes>(s), loadLanes<Lanes>(d));
-}
-
-// One row of kLanes <= n <= 2 * kLanes pixels: the first vector and the last, which may
-// overlap it. Both are worked out from the old destination before either is stored, so an
-// overlapped pixel gets the same value twice and no load waits on a store.
-template <class Lanes, class Rule>
-FROG_LANES_INLINE void applyPair(const uint16_t* s, uint16_t* d, size_t n, const Rule& rule) {
-    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
-    const Lanes first = ruleAt<Lanes>(s, d, rule);
-    const Lanes last = ruleAt<Lanes>(s + n - kLanes, d + n - kLanes, rule);
-    storeLanes(d, first);
-    storeLanes(d + n - kLanes, last);
-}
-
-// One row of n > 2 * kLanes pixels, two vectors a step, the last vector overlapping as above.
-template <class Lanes, class Rule>
-FROG_LANES_INLINE void applySpan(const uint16_t* s, uint16_t* d, size_t n, const Rule& rule) {
-    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
-    const Lanes last = ruleAt<Lanes>(s + n - kLanes, d + n - kLanes, rule);
-    size_t i = 0;
-    for (; i + 2 * kLanes < n; i += 2 * kLanes) {
-        const Lanes first = ruleAt<Lanes>(s + i, d + i, rule);
-        const Lanes second = ruleAt<Lanes>(s + i + kLanes, d + i + kLanes, rule);
-        storeLanes(d + i, first);
-        storeLanes(d + i + kLanes, second);
-    }
-    if (i + kLanes < n) storeLanes(d + i, ruleAt<Lanes>(s + i, d + i, rule));
-    storeLanes(d + n - kLanes, last);
-}
-
-// Rows of n >= kLanes pixels; the width's case is chosen once for all rows.
-template <class Lanes, class Rule>
-FROG_LANES_INLINE void applyBlock(const uint16_t* s, size_t sourceStride, uint16_t* d,
-                                  size_t destStride, size_t n, size_t rows, const Rule& rule) {
-    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint16_t);
-    if (n <= 2 * kLanes) {
-        for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
-            applyPair<Lanes>(s, d, n, rule);
-        }
-        return;
-    }
-    for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
-        applySpan<Lanes>(s, d, n, rule);
-    }
-}
-
-// Rows of n pixels by the rule. The row loop is inside, so that the narrow rows of glyphs
-// and sprites cost no call each; rows narrower than the narrowest vector go through one by
-// way of a copy, so that every width follows the same rule.
-template <class Rule>
-FROG_LANES_INLINE void applyRows(const uint16_t* s, size_t sourceStride, uint16_t* d,
-                                 size_t destStride, size_t n, size_t rows, const Rule& rule) {
-    if (n >= 16) {
-        applyBlock<Lanes16>(s, sourceStride, d, destStride, n, rows, rule);
-    } else if (n >= 8) {
-        applyBlock<Lanes8>(s, sourceStride, d, destStride, n, rows, rule);
-    } else if (n >= 4) {
-        applyBlock<Lanes4>(s, sourceStride, d, destStride, n, rows, rule);
-    } else {
-        for (size_t row = 0; row < rows; ++row, s += sourceStride, d += destStride) {
-            Lanes4 from{};
-            Lanes4 to{};
-            std::memcpy(&from, s, n * sizeof(uint16_t));
-            std::memcpy(&to, d, n * sizeof(uint16_t));
-            const Lanes4 out = rule(from, to);
-            std::memcpy(d, &out, n * sizeof(uint16_t));
-        }
-    }
-}
-
-// One entry a rule, each built for the wide lanes.
-FROG_WIDE_LANES
-void copyKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
-                   size_t destStride, size_t n, size_t rows, uint16_t key) {
-    applyRows(s, sourceStride, d, destStride, n, rows, KeyedCopy{key});
-}
-
-FROG_WIDE_LANES
-void blendRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
-               size_t destStride, size_t n, size_t rows, uint16_t weight) {
-    applyRows(s, sourceStride, d, destStride, n, rows, Blend{weight});
-}
-
-FROG_WIDE_LANES
-void blendKeyedRows(const uint16_t* __restrict s, size_t sourceStride, uint16_t* __restrict d,
-                    size_t destStride, size_t n, size_t rows, uint16_t key, uint16_t weight) {
-    applyRows(s, sourceStride, d, destStride, n, rows, KeyedBlend{key, weight});
-}
+// The source's weight of 32 in a blend.
+uint16_t weightOf(int32_t alpha) { return static_cast<uint16_t>((alpha + 4) >> 3); }
 
 // Fills narrower than this are written row by row; wider ones copy their first row.
 constexpr size_t kNarrowFill = 32;
@@ -190,13 +39,6 @@ uint64_t lowerBound(uint64_t lo, uint64_t hi, uint64_t target, F f) {
 }
 
 }  // namespace
-
-void frogIntersectRect(FrogRect& rect, const FrogRect& other) {
-    rect.left = std::max(rect.left, other.left);
-    rect.top = std::max(rect.top, other.top);
-    rect.right = std::min(rect.right, other.right);
-    rect.bottom = std::min(rect.bottom, other.bottom);
-}
 
 FrogRasterizer* FrogRasterizer::create(FrogSurface* surface) {
     if (surface == nullptr) {
@@ -384,30 +226,52 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
     if (sourceRect != nullptr) {
         frogIntersectRect(from, *sourceRect);
     }
+    blitCut(x, y, *source, from, drawableBox());
+}
+
+void FrogRasterizer::blitPieces(const FrogSurface* source, const Piece* pieces, size_t count) {
+    if (source == nullptr || alpha_ == 0) {
+        return;
+    }
+    const Box box = drawableBox();
+    const int32_t key = source->getColorKey();
+    const bool opaque = alpha_ >= 252;
+    if (source == surface_ || (opaque && key < 0)) {
+        // Copies of the target's own pixels, and plain copies, go one blit a piece.
+        const FrogRect whole{0, 0, source->getWidth(), source->getHeight()};
+        for (size_t i = 0; i < count; ++i) {
+            FrogRect from = whole;
+            frogIntersectRect(from, pieces[i].from);
+            blitCut(pieces[i].x, pieces[i].y, *source, from, box);
+        }
+        return;
+    }
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    const rows::PieceFrame frame{
+        source,    surface_->row(0), static_cast<size_t>(surface_->getWidth()), box.left, box.top,
+        box.right, box.bottom};
+    rows::kernels().pieces[ruleOf(alpha_, key)](pieces, count, frame, static_cast<uint16_t>(key),
+                                                weightOf(alpha_));
+}
+
+inline void FrogRasterizer::blitCut(int32_t x, int32_t y, const FrogSurface& sourceSurface,
+                                    FrogRect from, const Box& box) {
     if (from.right <= from.left || from.bottom <= from.top) {
         return;
     }
-    // Destination rectangle of the whole source rectangle, then cut to the clip.
-    int64_t left = x;
-    int64_t top = y;
-    int64_t right = left + (int64_t{from.right} - from.left);
-    int64_t bottom = top + (int64_t{from.bottom} - from.top);
-    Box box = drawableBox();
-    int64_t cutLeft = std::max(left, box.left);
-    int64_t cutTop = std::max(top, box.top);
-    int64_t cutRight = std::min(right, box.right);
-    int64_t cutBottom = std::min(bottom, box.bottom);
-    if (cutRight <= cutLeft || cutBottom <= cutTop) {
+    const FrogSurface* source = &sourceSurface;
+    rows::Cut cut;
+    if (!rows::cutTo(x, y, from, box.left, box.top, box.right, box.bottom, cut)) {
         return;
     }
-    size_t width = static_cast<size_t>(cutRight - cutLeft);
-    int64_t sourceX = from.left + (cutLeft - left);
-    int64_t sourceY = from.top + (cutTop - top);
-    int32_t key = source->getColorKey();
-    uint16_t weight = static_cast<uint16_t>((alpha_ + 4) >> 3);
-    bool opaque = alpha_ >= 252;
+    size_t width = cut.width;
+    const int64_t cutLeft = cut.left;
+    const int64_t cutTop = cut.top;
+    const int64_t sourceX = cut.sourceX;
+    const int64_t sourceY = cut.sourceY;
+    const int32_t key = source->getColorKey();
 
-    size_t rows = static_cast<size_t>(cutBottom - cutTop);
+    size_t rows = cut.rows;
     const uint16_t* sourceBase = source->row(static_cast<int32_t>(sourceY)) + sourceX;
     size_t sourceStride = static_cast<size_t>(source->getWidth());
     // A surface blitted onto itself is read from a copy, so that no pixel is read after the
@@ -429,20 +293,15 @@ void FrogRasterizer::blit(int32_t x, int32_t y, const FrogSurface* source,
     }
     uint16_t* destBase = surface_->row(static_cast<int32_t>(cutTop)) + cutLeft;
     const size_t destStride = static_cast<size_t>(surface_->getWidth());
-    if (opaque && key < 0) {
+    if (alpha_ >= 252 && key < 0) {
         for (size_t row = 0; row < rows; ++row) {
             std::memcpy(destBase + row * destStride, sourceBase + row * sourceStride,
                         width * sizeof(uint16_t));
         }
-    } else if (opaque) {
-        copyKeyedRows(sourceBase, sourceStride, destBase, destStride, width, rows,
-                      static_cast<uint16_t>(key));
-    } else if (key < 0) {
-        blendRows(sourceBase, sourceStride, destBase, destStride, width, rows, weight);
-    } else {
-        blendKeyedRows(sourceBase, sourceStride, destBase, destStride, width, rows,
-                       static_cast<uint16_t>(key), weight);
+        return;
     }
+    rows::kernels().rows[ruleOf(alpha_, key)](sourceBase, sourceStride, destBase, destStride, width,
+                                              rows, static_cast<uint16_t>(key), weightOf(alpha_));
 }
 
 }  // namespace platform

@@ -7,22 +7,31 @@
 // to the clip in 64-bit arithmetic before it touches a pixel, so extreme arguments cost no
 // more than the pixels actually drawn. User-interface thread only.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/FrogSurface.h"
 
 namespace platform {
 
+// Plain values without defaults, so that a batch of pieces costs nothing before it is
+// filled: brace-initialise them ({} is all 0).
 struct FrogRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;   // exclusive
-    int32_t bottom = 0;  // exclusive
+    int32_t left;
+    int32_t top;
+    int32_t right;   // exclusive
+    int32_t bottom;  // exclusive
 };
 
 // rect := the intersection of rect and other; it may come out empty (right <= left or
 // bottom <= top), in which case its values are still the plain max/min of the edges.
-void frogIntersectRect(FrogRect& rect, const FrogRect& other);
+inline void frogIntersectRect(FrogRect& rect, const FrogRect& other) {
+    rect.left = std::max(rect.left, other.left);
+    rect.top = std::max(rect.top, other.top);
+    rect.right = std::min(rect.right, other.right);
+    rect.bottom = std::min(rect.bottom, other.bottom);
+}
 
 class FrogRasterizer {
 public:
@@ -71,10 +80,24 @@ public:
     void blit(int32_t x, int32_t y, const FrogSurface* source,
               const FrogRect* sourceRect = nullptr);
 
+    // One piece of a source: its part and where that part's top-left goes (no defaults, as
+    // FrogRect).
+    struct Piece {
+        int32_t x;
+        int32_t y;
+        FrogRect from;
+    };
+    // Each piece in turn as blit(piece.x, piece.y, source, &piece.from) draws it. The clip,
+    // key and blending are looked up once for all: a bitmap font's glyphs are many small
+    // pieces of one page.
+    void blitPieces(const FrogSurface* source, const Piece* pieces, size_t count);
+
 private:
     struct Box {
         int64_t left, top, right, bottom;
     };
+    // blit with the drawable clip already looked up.
+    void blitCut(int32_t x, int32_t y, const FrogSurface& source, FrogRect from, const Box& box);
     // The clip cut to the surface's present size (a destroyed surface has none).
     Box drawableBox() const;
     void fillBox(int64_t left, int64_t top, int64_t right, int64_t bottom, uint16_t color);

@@ -322,7 +322,10 @@ bool moveAside(const std::string& path, const std::string& reason) {
         std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(now));
     std::string aside;
     for (int n = 1; n <= kMaxAsideNames && aside.empty(); ++n) {
-        std::string name = path + ".broken-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        // Appended piece by piece: GCC 12 at -O3 warns falsely of an overlapping copy
+        // (-Wrestrict, its bug 105329) in "-" + std::to_string(n).
+        std::string name = path + ".broken-" + stamp;
+        if (n > 1) name.append("-").append(std::to_string(n));
         struct stat info {};
         if (lstat(name.c_str(), &info) != 0 && errno == ENOENT) aside = name;
     }

@@ -103,7 +103,7 @@ public:
 
     // Copies the composed screen and draws the cursor, the feedback, the score, the
     // question and the plates, or the result screen or the diagram of the phase.
-    void paintPlay(kvt::microedition::lcdui::DGraphicsPtr g, PlayState playState);
+    void paintPlay(const kvt::microedition::lcdui::DGraphicsPtr& g, PlayState playState);
     // Composes the off-screen image for the current question and answer phase; loads the
     // game and marker atlases when missing and lays the map out the first time. A map
     // image that does not load leaves the previous screen.
@@ -121,24 +121,25 @@ public:
     // One update step of the zoom frame: its corner stays inside the map, its sides at
     // most the map's (drawZoom cuts it to the map).
     void stepZoom();
-    void drawZoom(kvt::microedition::lcdui::DGraphicsPtr g);
+    void drawZoom(const kvt::microedition::lcdui::DGraphicsPtr& g);
     // A band three pixels wide on the edge of square number (1..9) of the map's grid; 0
     // is the cursor cell. Nothing for a square outside 1..9 (no cursor).
-    void drawCellFrame(kvt::microedition::lcdui::DGraphicsPtr g, int32_t number, int32_t colour);
-    void drawGrid(kvt::microedition::lcdui::DGraphicsPtr g);
-    void drawSidePanels(kvt::microedition::lcdui::DGraphicsPtr g);
-    void drawSegmentOverlay(kvt::microedition::lcdui::DGraphicsPtr g);
-    void drawScore(kvt::microedition::lcdui::DGraphicsPtr g);
+    void drawCellFrame(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t number,
+                       int32_t colour);
+    void drawGrid(const kvt::microedition::lcdui::DGraphicsPtr& g);
+    void drawSidePanels(const kvt::microedition::lcdui::DGraphicsPtr& g);
+    void drawSegmentOverlay(const kvt::microedition::lcdui::DGraphicsPtr& g);
+    void drawScore(const kvt::microedition::lcdui::DGraphicsPtr& g);
     // The top-right plates, the menu button on touch screens and, in the timed mode, the
     // indicator.
-    void drawPlates(kvt::microedition::lcdui::DGraphicsPtr g);
+    void drawPlates(const kvt::microedition::lcdui::DGraphicsPtr& g);
     // The animated panel with the question's text, or its flag while a flag question is
     // open. A flag that does not load shows the text.
-    void drawQuestion(kvt::microedition::lcdui::DGraphicsPtr g);
+    void drawQuestion(const kvt::microedition::lcdui::DGraphicsPtr& g);
     // Frame 0 of the atlas's animation from (x, y) repeated to the right (horizontal) or
     // downward while it starts on the screen. An animation with an empty box is drawn
     // once.
-    void drawTiledAnimation(kvt::microedition::lcdui::DGraphicsPtr g,
+    void drawTiledAnimation(const kvt::microedition::lcdui::DGraphicsPtr& g,
                             gamelib::ImageManagerPtr atlas, int32_t animation, int32_t x, int32_t y,
                             bool horizontal);
     // Drops the composed screen, background and the play and result atlases; the next
@@ -492,7 +493,7 @@ private:
                            int32_t x, int32_t y);
     // The answer feedback of a shown result: the frame panels and overlays again, the
     // player's choice, the blinking frame on the right answer and the flag marker.
-    void drawFeedback(kvt::microedition::lcdui::DGraphicsPtr g);
+    void drawFeedback(const kvt::microedition::lcdui::DGraphicsPtr& g);
 
     // ==== Menu screens (private) ====
     // The menu atlas's animation sizes; 0 without the atlas.

@@ -49,6 +49,18 @@ struct Box {
     int32_t height = 0;
 };
 
+// The outlines of the square (x, y) to (x + side, y + side) and of the two squares one and two
+// pixels inside it, drawn as the band they make: four fills instead of twelve edges, each
+// row touched once.
+void fillFrameBand(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t side) {
+    const int32_t edge = std::min(2, side);
+    const int32_t far = std::max(side - 2, 0);
+    g->fillRect(x, y, side, edge);
+    g->fillRect(x, y + far, side, side - far);
+    g->fillRect(x, y + 3, edge, side - 6);
+    g->fillRect(x + far, y + 3, side - far, side - 6);
+}
+
 Box textBoxOf(const gamelib::AnimationPtr& animation) {
     Box box;
     if (!animation.isNull()) animation->findRect(0, box.x, box.y, box.width, box.height);
@@ -142,7 +154,7 @@ void GameView::stepZoom() {
     if (zoomHeight > mapSize) zoomHeight = mapSize - 3;
 }
 
-void GameView::drawZoom(DGraphicsPtr g) {
+void GameView::drawZoom(const DGraphicsPtr& g) {
     g->setClip(mapX, mapY, mapSize, mapSize);
     g->setColor(COLOUR_ZOOM);
     g->drawRect(zoomX, zoomY, zoomWidth, zoomHeight);
@@ -150,7 +162,7 @@ void GameView::drawZoom(DGraphicsPtr g) {
     clipToScreen(g);
 }
 
-void GameView::drawCellFrame(DGraphicsPtr g, int32_t number, int32_t colour) {
+void GameView::drawCellFrame(const DGraphicsPtr& g, int32_t number, int32_t colour) {
     if (number == 0) number = logic->cursorCell;
     if (number < 1 || number > 9) return;
     const int32_t c = mapSize / 3;
@@ -160,12 +172,10 @@ void GameView::drawCellFrame(DGraphicsPtr g, int32_t number, int32_t colour) {
     const int32_t x0 = mapX + c * column - 1;
     const int32_t y0 = mapY + c * row - 1;
     g->setColor(colour);
-    g->drawRect(x0, y0, c, c);
-    g->drawRect(x0 + 1, y0 + 1, c - 2, c - 2);
-    g->drawRect(x0 + 2, y0 + 2, c - 4, c - 4);
+    fillFrameBand(g, x0, y0, c);
 }
 
-void GameView::drawGrid(DGraphicsPtr g) {
+void GameView::drawGrid(const DGraphicsPtr& g) {
     const int32_t c = mapSize / 3;
     g->setClip(mapX, mapY, mapSize, mapSize);
     g->setColor(COLOUR_GRID);
@@ -177,8 +187,8 @@ void GameView::drawGrid(DGraphicsPtr g) {
     g->drawRect(mapX, mapY, mapSize - 1, mapSize - 1);
 }
 
-void GameView::drawTiledAnimation(DGraphicsPtr g, gamelib::ImageManagerPtr atlas, int32_t animation,
-                                  int32_t x, int32_t y, bool horizontal) {
+void GameView::drawTiledAnimation(const DGraphicsPtr& g, gamelib::ImageManagerPtr atlas,
+                                  int32_t animation, int32_t x, int32_t y, bool horizontal) {
     const int32_t step =
         horizontal ? atlas->getAnimationWidth(animation) : atlas->getAnimationHeight(animation);
     const int32_t limit = horizontal ? screenW() : screenH();
@@ -191,7 +201,7 @@ void GameView::drawTiledAnimation(DGraphicsPtr g, gamelib::ImageManagerPtr atlas
     } while (position < limit);
 }
 
-void GameView::drawSidePanels(DGraphicsPtr g) {
+void GameView::drawSidePanels(const DGraphicsPtr& g) {
     const int32_t w1 = animWidth(ANIM_LEFT_COLUMN);
     const int32_t w2 = animWidth(ANIM_RIGHT_COLUMN);
     clipToScreen(g);
@@ -203,7 +213,7 @@ void GameView::drawSidePanels(DGraphicsPtr g) {
     drawGameAnimation(g, ANIM_CORNER, 0, 0);
 }
 
-void GameView::drawSegmentOverlay(DGraphicsPtr g) {
+void GameView::drawSegmentOverlay(const DGraphicsPtr& g) {
     const int32_t c = mapSize / 3;
     const int32_t w1 = animWidth(ANIM_LEFT_COLUMN);
     const int32_t h24 = animHeight(ANIM_TOP_ROW);
@@ -218,7 +228,7 @@ void GameView::drawSegmentOverlay(DGraphicsPtr g) {
     }
 }
 
-void GameView::drawScore(DGraphicsPtr g) {
+void GameView::drawScore(const DGraphicsPtr& g) {
     FontScope font(ScreenCanvas::FONT_SCORE);
     drawGameAnimation(g, ANIM_SCORE_PLATE, (screenW() - animWidth(ANIM_SCORE_PLATE)) >> 1, 0);
     const DStringPtr score =
@@ -228,7 +238,7 @@ void GameView::drawScore(DGraphicsPtr g) {
                              DGraphics::HCENTER | DGraphics::VCENTER, 255);
 }
 
-void GameView::drawQuestion(DGraphicsPtr g) {
+void GameView::drawQuestion(const DGraphicsPtr& g) {
     const int32_t panelX = (screenW() - animWidth(ANIM_QUESTION_PANEL)) >> 1;
     if (questionPanelHeight == 0) questionPanelHeight = animHeight(ANIM_QUESTION_PANEL);
     questionPanelFrame = gameAtlas->drawAnimation(g, ANIM_QUESTION_PANEL, panelX, screenH(),
@@ -271,7 +281,7 @@ int32_t GameView::indicatorAnimation(int64_t remainingMillis) {
            static_cast<int32_t>(std::clamp<int64_t>(i, 0, ANIM_INDICATOR_LAST - ANIM_INDICATOR));
 }
 
-void GameView::drawPlates(DGraphicsPtr g) {
+void GameView::drawPlates(const DGraphicsPtr& g) {
     const int32_t w = screenW();
     if (logic->hardcore == 0) {
         drawGameAnimation(g, ANIM_PLATE_NORMAL, w - animWidth(ANIM_PLATE_NORMAL), 0);
@@ -286,7 +296,7 @@ void GameView::drawPlates(DGraphicsPtr g) {
     drawGameAnimation(g, indicator, w - animWidth(indicator), 0);
 }
 
-void GameView::drawFeedback(DGraphicsPtr g) {
+void GameView::drawFeedback(const DGraphicsPtr& g) {
     drawSidePanels(g);
     drawSegmentOverlay(g);
     drawCellFrame(g, logic->lastChoice, COLOUR_CURSOR);
@@ -312,7 +322,7 @@ void GameView::drawFeedback(DGraphicsPtr g) {
         mapY + static_cast<int32_t>(side * point.y / MAP_UNITS), markerFrame, 0, false, 255);
 }
 
-void GameView::paintPlay(DGraphicsPtr g, PlayState playState) {
+void GameView::paintPlay(const DGraphicsPtr& g, PlayState playState) {
     if (!offscreen.isNull()) {
         g->drawImageOpaque(offscreen, 0, 0, DGraphics::TOP | DGraphics::LEFT,
                            DGraphics::TRANS_NONE);

@@ -349,6 +349,53 @@ TEST_F(ImageFontTest, AGlyphInsideKeyMarginsDrawsWhatItsWholeCellDraws) {
     }
 }
 
+// A long string, switching pages, draws what its glyphs' cells draw one after another.
+TEST_F(ImageFontTest, AStringDrawsWhatItsGlyphsDrawOneByOne) {
+    ImageFontPtr font = twoPageFont();
+    auto page0 = gamelib::ResourceLookup::loadImage(DString::fromUtf8("/f_0"));
+    auto page2 = gamelib::ResourceLookup::loadImage(DString::fromUtf8("/f_2"));
+    ASSERT_FALSE(page0.isNull());
+    ASSERT_FALSE(page2.isNull());
+    std::u16string units;
+    for (int32_t i = 0; i < 14; ++i) units += i % 4 == 3 ? u"ab d" : u"abd";
+    struct Case {
+        const char* name;
+        DGraphics::Rect clip;
+        int32_t x, y;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {0, 0, 160, 5}, 1, 1},
+        {"a clip through the middle rows and columns", {23, 2, 70, 1}, 1, 1},
+        {"starting left of the canvas, cut at the top", {0, 0, 160, 5}, -9, -1},
+    };
+    for (const Case& c : cases) {
+        for (int32_t alpha : {255, 253, 128}) {
+            SCOPED_TRACE(std::string(c.name) + " alpha " + std::to_string(alpha));
+            Canvas drawn(160, 5, 'e');
+            drawn.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+            font->drawString(drawn.graphics, text(units.c_str()), c.x, c.y, 0, alpha);
+            Canvas cells(160, 5, 'e');
+            cells.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+            int32_t pen = c.x;
+            for (char16_t unit : units) {
+                // Blank 2, 'a' 2 and 'b' 3 wide on page 0; 'd' 3 wide on page 2.
+                if (unit == u' ') {
+                    pen += 2;
+                } else if (unit == u'd') {
+                    cells.graphics->drawRegion(page2, 2, 0, 3, 3, pen, c.y, alpha);
+                    pen += 3;
+                } else {
+                    const bool a = unit == u'a';
+                    cells.graphics->drawRegion(page0, a ? 2 : 4, 0, a ? 2 : 3, 3, pen, c.y, alpha);
+                    pen += a ? 2 : 3;
+                }
+            }
+            EXPECT_EQ(pixelsOf(drawn), pixelsOf(cells))
+                << show(drawn.picture()) << show(cells.picture());
+        }
+    }
+}
+
 TEST_F(ImageFontTest, TextOutsideTheClipIsSkippedAndTextPartlyInsideIsClipped) {
     ImageFontPtr font = twoPageFont();
     struct Case {
@@ -449,7 +496,10 @@ TEST_F(ImageFontTest, EveryCommittedFontDrawsEveryLanguagesCharacters) {
         resources.files.clear();
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             if (entry.is_regular_file()) {
-                resources.files["/" + entry.path().filename().string()] = fileBytes(entry.path());
+                // Appended, not "/" + name: GCC 12 at -O3 warns falsely of an overlapping
+                // copy there (-Wrestrict, its bug 105329).
+                resources.files[std::string("/").append(entry.path().filename().string())] =
+                    fileBytes(entry.path());
             }
         }
         for (const char* name : {"menu", "game", "game_white", "score", "menu_red", "menu_white"}) {

@@ -456,7 +456,9 @@ TEST_F(ImageManagerTest, BadDescriptionIsRefusedWithOneIOExceptionNamingTheFile)
             testing::internal::CaptureStderr();
             EXPECT_EQ(thrownCode([&] { atlas->load(DStringPtr(u"img/bad")); }), Code::IOException);
             std::string fault = c.fault;
-            if (second) fault.replace(fault.find('0'), 1, "1");
+            // One character set in place: GCC 12 at -O3 warns falsely of an overlapping
+            // copy in replace (-Wrestrict, its bug 105329).
+            if (second) fault.at(fault.find('0')) = '1';
             EXPECT_EQ(testing::internal::GetCapturedStderr(),
                       "ATLAS: img/bad.bin: " + fault + "\n");
             expectEmpty(*atlas);

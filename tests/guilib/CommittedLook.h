@@ -36,7 +36,10 @@ public:
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             if (entry.is_regular_file() && entry.path().filename().string().rfind("menu", 0) == 0) {
-                resources_.files["/" + entry.path().filename().string()] = bytesOf(entry.path());
+                // Appended, not "/" + name: GCC 12 at -O3 warns falsely of an overlapping
+                // copy there (-Wrestrict, its bug 105329).
+                resources_.files[std::string("/").append(entry.path().filename().string())] =
+                    bytesOf(entry.path());
             }
         }
         menu = kvt::lang::dnew<gamelib::ImageManager>();

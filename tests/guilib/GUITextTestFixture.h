@@ -41,6 +41,8 @@ inline std::string utf8(const kvt::lang::DObjectPtr& object) {
 
 // The chunks of a paragraph, blank-separated: 'word', BR, A<align>, V<align>, F (a font) or
 // F- (back to the base font), IMG, ANIM, FIMG, FANIM, and P{...} for a paragraph.
+// Pieces are appended, not added to a literal: GCC 12 at -O3 warns falsely of an
+// overlapping copy in "A" + string (-Wrestrict, its bug 105329).
 inline std::string dump(const gamelib::GUITextChunk& paragraph) {
     std::string out;
     for (int32_t i = 0; i < paragraph.childCount(); ++i) {
@@ -51,16 +53,16 @@ inline std::string dump(const gamelib::GUITextChunk& paragraph) {
                 out += "P{" + dump(chunk) + "}";
                 break;
             case gamelib::GUI_CHUNK_TEXT:
-                out += "'" + utf8(chunk.content) + "'";
+                out.append("'").append(utf8(chunk.content)).append("'");
                 break;
             case gamelib::GUI_CHUNK_BREAK:
                 out += "BR";
                 break;
             case gamelib::GUI_CHUNK_ALIGN:
-                out += "A" + std::to_string(chunk.align);
+                out.append("A").append(std::to_string(chunk.align));
                 break;
             case gamelib::GUI_CHUNK_VALIGN:
-                out += "V" + std::to_string(chunk.align);
+                out.append("V").append(std::to_string(chunk.align));
                 break;
             case gamelib::GUI_CHUNK_FONT:
                 out += chunk.content.isNull() ? "F-" : "F";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FrogRasterizer.h"
+#include "platform/FrogRasterizer_local.h"
 #include "platform/SurfaceTestUtil.h"
 
 using namespace platform;
@@ -529,6 +530,17 @@ TEST(FrogRasterizerTest, BlendingIsClampedAndAppliesToEveryPixel) {
 namespace {
 
 // Source rows with every fifth pixel the key, over destination rows of other values.
+// Runs check once with each set of row kernels this processor can run: both sets give
+// every pixel by the same rule.
+void forEachKernelSet(const std::function<void()>& check) {
+    for (const bool masked : {false, true}) {
+        SCOPED_TRACE(masked ? "masked kernels" : "wide kernels");
+        const bool was = rows::useMaskedKernels(masked);
+        check();
+        rows::useMaskedKernels(was);
+    }
+}
+
 void fillRowsOfWidth(FrogSurface& source, FrogSurface& dest, uint16_t key) {
     for (int32_t y = 0; y < source.getHeight(); ++y) {
         for (int32_t x = 0; x < source.getWidth(); ++x) {
@@ -544,31 +556,33 @@ void fillRowsOfWidth(FrogSurface& source, FrogSurface& dest, uint16_t key) {
 // A keyed copy of any width and placement, whole-width or not, gives what single pixels
 // give: the wide lanes, the unrolled steps and the one-by-one tail agree.
 TEST(FrogRasterizerTest, KeyedBlitsOfEveryWidthTakeEachPixelByTheKey) {
-    constexpr uint16_t kKeyPixel = 0xF81F;
-    for (int32_t width : {1, 7, 15, 16, 17, 31, 32, 33, 48, 63, 65, 97}) {
-        for (int32_t destWidth : {width, width + 5}) {
-            SCOPED_TRACE("width " + std::to_string(width) + " on " + std::to_string(destWidth));
-            const int32_t height = 3;
-            SurfacePtr source = makeSurface(width, height);
-            SurfacePtr dest = makeSurface(destWidth, height);
-            fillRowsOfWidth(*source, *dest, kKeyPixel);
-            std::vector<uint16_t> before = pixelsOf(*dest);
-            source->setColorKey(kKeyPixel);
-            const int32_t at = destWidth - width;
-            FrogRasterizer rasterizer(dest.get());
-            rasterizer.blit(at, 0, source.get());
-            for (int32_t y = 0; y < height; ++y) {
-                for (int32_t x = 0; x < destWidth; ++x) {
-                    const uint16_t old = before[static_cast<size_t>(y * destWidth + x)];
-                    uint16_t expected = old;
-                    if (x >= at && source->row(y)[x - at] != kKeyPixel) {
-                        expected = source->row(y)[x - at];
+    forEachKernelSet([&] {
+        constexpr uint16_t kKeyPixel = 0xF81F;
+        for (int32_t width : {1, 7, 15, 16, 17, 31, 32, 33, 48, 63, 65, 97}) {
+            for (int32_t destWidth : {width, width + 5}) {
+                SCOPED_TRACE("width " + std::to_string(width) + " on " + std::to_string(destWidth));
+                const int32_t height = 3;
+                SurfacePtr source = makeSurface(width, height);
+                SurfacePtr dest = makeSurface(destWidth, height);
+                fillRowsOfWidth(*source, *dest, kKeyPixel);
+                std::vector<uint16_t> before = pixelsOf(*dest);
+                source->setColorKey(kKeyPixel);
+                const int32_t at = destWidth - width;
+                FrogRasterizer rasterizer(dest.get());
+                rasterizer.blit(at, 0, source.get());
+                for (int32_t y = 0; y < height; ++y) {
+                    for (int32_t x = 0; x < destWidth; ++x) {
+                        const uint16_t old = before[static_cast<size_t>(y * destWidth + x)];
+                        uint16_t expected = old;
+                        if (x >= at && source->row(y)[x - at] != kKeyPixel) {
+                            expected = source->row(y)[x - at];
+                        }
+                        ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
                     }
-                    ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
                 }
             }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -588,62 +602,106 @@ uint16_t blendRule(uint16_t source, uint16_t dest, int32_t alpha, int32_t key) {
 
 // Every source value over a destination of other values, one whole-width blit a weight.
 TEST(FrogRasterizerTest, BlendedBlitsFollowTheChannelRuleForEveryValueAndWeight) {
-    SurfacePtr source = makeSurface(256, 256);
-    for (int32_t v = 0; v < 65536; ++v) {
-        source->row(v >> 8)[v & 0xFF] = static_cast<uint16_t>(v);
-    }
-    std::vector<int32_t> alphas = {1, 251};
-    for (int32_t weight = 1; weight <= 31; ++weight) alphas.push_back(8 * weight - 4);
-    for (int32_t key : {-1, int32_t{kKey}}) {
-        source->setColorKey(key);
-        for (int32_t alpha : alphas) {
-            SCOPED_TRACE("alpha " + std::to_string(alpha) + " key " + std::to_string(key));
-            SurfacePtr dest = makeSurface(256, 256);
-            for (int32_t v = 0; v < 65536; ++v) {
-                dest->row(v >> 8)[v & 0xFF] = static_cast<uint16_t>(v * 40503u + 12345u);
-            }
-            const std::vector<uint16_t> before = pixelsOf(*dest);
-            FrogRasterizer rasterizer(dest.get());
-            rasterizer.setBlending(alpha);
-            rasterizer.blit(0, 0, source.get());
-            for (int32_t v = 0; v < 65536; ++v) {
-                const uint16_t expected =
-                    blendRule(static_cast<uint16_t>(v), before[static_cast<size_t>(v)], alpha, key);
-                ASSERT_EQ(dest->row(v >> 8)[v & 0xFF], expected) << "source value " << v;
+    forEachKernelSet([&] {
+        SurfacePtr source = makeSurface(256, 256);
+        for (int32_t v = 0; v < 65536; ++v) {
+            source->row(v >> 8)[v & 0xFF] = static_cast<uint16_t>(v);
+        }
+        std::vector<int32_t> alphas = {1, 251};
+        for (int32_t weight = 1; weight <= 31; ++weight) alphas.push_back(8 * weight - 4);
+        for (int32_t key : {-1, int32_t{kKey}}) {
+            source->setColorKey(key);
+            for (int32_t alpha : alphas) {
+                SCOPED_TRACE("alpha " + std::to_string(alpha) + " key " + std::to_string(key));
+                SurfacePtr dest = makeSurface(256, 256);
+                for (int32_t v = 0; v < 65536; ++v) {
+                    dest->row(v >> 8)[v & 0xFF] = static_cast<uint16_t>(v * 40503u + 12345u);
+                }
+                const std::vector<uint16_t> before = pixelsOf(*dest);
+                FrogRasterizer rasterizer(dest.get());
+                rasterizer.setBlending(alpha);
+                rasterizer.blit(0, 0, source.get());
+                for (int32_t v = 0; v < 65536; ++v) {
+                    const uint16_t expected = blendRule(static_cast<uint16_t>(v),
+                                                        before[static_cast<size_t>(v)], alpha, key);
+                    ASSERT_EQ(dest->row(v >> 8)[v & 0xFF], expected) << "source value " << v;
+                }
             }
         }
-    }
+    });
 }
 
 // Rows of every width class (one pixel, a part of the narrowest vector, one vector and a
 // bit, many vectors with an overlapping last one), placed beside other pixels that must stay.
 TEST(FrogRasterizerTest, BlendedBlitsOfEveryWidthFollowTheRuleAndTouchOnlyTheirPixels) {
-    const int32_t widths[] = {1,  2,  3,  4,  5,  7,  8,  9,  15, 16,
-                              17, 24, 31, 32, 33, 47, 48, 63, 65, 97};
-    for (int32_t width : widths) {
-        for (int32_t key : {-1, int32_t{kKey}}) {
-            SCOPED_TRACE("width " + std::to_string(width) + " key " + std::to_string(key));
-            const int32_t height = 3;
-            const int32_t destWidth = width + 6;
-            SurfacePtr source = makeSurface(width, height);
-            SurfacePtr dest = makeSurface(destWidth, height);
-            fillRowsOfWidth(*source, *dest, kKey);
-            source->setColorKey(key);
-            const std::vector<uint16_t> before = pixelsOf(*dest);
-            FrogRasterizer rasterizer(dest.get());
-            rasterizer.setBlending(100);
-            rasterizer.blit(3, 0, source.get());
-            for (int32_t y = 0; y < height; ++y) {
-                for (int32_t x = 0; x < destWidth; ++x) {
-                    const uint16_t old = before[static_cast<size_t>(y * destWidth + x)];
-                    const bool inside = x >= 3 && x < 3 + width;
-                    const uint16_t expected =
-                        inside ? blendRule(source->row(y)[x - 3], old, 100, key) : old;
-                    ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
+    forEachKernelSet([&] {
+        const int32_t widths[] = {1,  2,  3,  4,  5,  7,  8,  9,  15, 16,
+                                  17, 24, 31, 32, 33, 47, 48, 63, 65, 97};
+        for (int32_t width : widths) {
+            for (int32_t key : {-1, int32_t{kKey}}) {
+                SCOPED_TRACE("width " + std::to_string(width) + " key " + std::to_string(key));
+                const int32_t height = 3;
+                const int32_t destWidth = width + 6;
+                SurfacePtr source = makeSurface(width, height);
+                SurfacePtr dest = makeSurface(destWidth, height);
+                fillRowsOfWidth(*source, *dest, kKey);
+                source->setColorKey(key);
+                const std::vector<uint16_t> before = pixelsOf(*dest);
+                FrogRasterizer rasterizer(dest.get());
+                rasterizer.setBlending(100);
+                rasterizer.blit(3, 0, source.get());
+                for (int32_t y = 0; y < height; ++y) {
+                    for (int32_t x = 0; x < destWidth; ++x) {
+                        const uint16_t old = before[static_cast<size_t>(y * destWidth + x)];
+                        const bool inside = x >= 3 && x < 3 + width;
+                        const uint16_t expected =
+                            inside ? blendRule(source->row(y)[x - 3], old, 100, key) : old;
+                        ASSERT_EQ(dest->row(y)[x], expected) << "pixel (" << x << "," << y << ")";
+                    }
                 }
             }
         }
+    });
+}
+
+// Pieces of one source blitted together draw what they draw one blit each, in order, for
+// every rule: parts of every width class, cut by the source and by the clip, overlapping.
+TEST(FrogRasterizerTest, PiecesBlittedTogetherDrawWhatSingleBlitsDraw) {
+    std::vector<FrogRasterizer::Piece> pieces;
+    for (int32_t i = 0; i < 40; ++i) {
+        const int32_t left = (i * 7) % 30 - 2;
+        const int32_t top = i % 4 - 1;
+        pieces.push_back({(i * 11) % 70 - 5, (i * 3) % 9 - 2,
+                          FrogRect{left, top, left + 1 + i % 37, top + 1 + i % 5}});
     }
+    const FrogRect clips[] = {{0, 0, 64, 10}, {3, 2, 41, 7}};
+    forEachKernelSet([&] {
+        for (const FrogRect& clip : clips) {
+            for (const int32_t alpha : {255, 100}) {
+                for (const int32_t key : {-1, int32_t{kKey}}) {
+                    SCOPED_TRACE("alpha " + std::to_string(alpha) + " key " + std::to_string(key) +
+                                 " clip right " + std::to_string(clip.right));
+                    SurfacePtr source = makeSurface(40, 6);
+                    SurfacePtr together = makeSurface(64, 10);
+                    fillRowsOfWidth(*source, *together, kKey);
+                    source->setColorKey(key);
+                    SurfacePtr oneByOne = makeSurface(64, 10);
+                    fillRowsOfWidth(*source, *oneByOne, kKey);
+                    FrogRasterizer all(together.get());
+                    FrogRasterizer each(oneByOne.get());
+                    for (FrogRasterizer* r : {&all, &each}) {
+                        r->setClipper(clip);
+                        r->setBlending(alpha);
+                    }
+                    all.blitPieces(source.get(), pieces.data(), pieces.size());
+                    for (const FrogRasterizer::Piece& piece : pieces) {
+                        each.blit(piece.x, piece.y, source.get(), &piece.from);
+                    }
+                    ASSERT_EQ(pixelsOf(*together), pixelsOf(*oneByOne));
+                }
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -143,16 +143,30 @@ TEST_F(GameViewTest, TheTimedIndicatorShowsTheSecondsLeftWithinTheAtlas) {
     }
 }
 
+// A view on rules of its own with its map's corner at (2, 3) of a 40 x 40 screen, for the
+// cell frames; the screen's size goes back to 0 with it.
+struct FrameScreen {
+    FrameScreen() {
+        view->setGameLogic(rules);
+        view->mapX = 2;
+        view->mapY = 3;
+        ScreenCanvas::screenWidth = 40;
+        ScreenCanvas::screenHeight = 40;
+    }
+    ~FrameScreen() {
+        ScreenCanvas::screenWidth = 0;
+        ScreenCanvas::screenHeight = 0;
+    }
+    voyalis::GameLogicPtr rules = dnew<GameLogic>();
+    voyalis::GameViewPtr view = dnew<GameView>();
+};
+
 TEST_F(GameViewTest, ACellFrameIsABandOnTheGridSquareAndNoneWithoutACursor) {
-    auto rules = dnew<GameLogic>();
-    auto view = dnew<GameView>();
-    view->setGameLogic(rules);
+    FrameScreen screen;
+    const voyalis::GameLogicPtr& rules = screen.rules;
+    const voyalis::GameViewPtr& view = screen.view;
     view->mapSize = 30;
-    view->mapX = 2;
-    view->mapY = 3;
     lcduitest::Canvas canvas(40, 40);
-    ScreenCanvas::screenWidth = 40;
-    ScreenCanvas::screenHeight = 40;
     const int32_t white = 0xFFFFFF;
     const auto blank = canvas.picture();
     for (int32_t number : {0, 10, -1}) {
@@ -169,8 +183,28 @@ TEST_F(GameViewTest, ACellFrameIsABandOnTheGridSquareAndNoneWithoutACursor) {
     EXPECT_EQ(picture[17].substr(10, 13), ".###.....###.");
     EXPECT_EQ(picture[22].substr(11, 11), "###########");
     EXPECT_EQ(picture[23].substr(11, 11), "...........");
-    ScreenCanvas::screenWidth = 0;
-    ScreenCanvas::screenHeight = 0;
+}
+
+// The frame is the three nested outlines of the square, one and two pixels inside each other,
+// whatever the cell's side, and only those pixels.
+TEST_F(GameViewTest, ACellFrameIsItsThreeNestedOutlinesAtEverySide) {
+    FrameScreen screen;
+    const voyalis::GameViewPtr& view = screen.view;
+    const int32_t white = 0xFFFFFF;
+    for (int32_t side : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        view->mapSize = 3 * side;
+        lcduitest::Canvas framed(40, 40);
+        view->drawCellFrame(framed.graphics, 5, white);
+        lcduitest::Canvas outlined(40, 40);
+        outlined.graphics->setColor(white);
+        const int32_t x0 = 2 + side - 1;
+        const int32_t y0 = 3 + side - 1;
+        for (int32_t k = 0; k < 3; ++k) {
+            outlined.graphics->drawRect(x0 + k, y0 + k, side - 2 * k, side - 2 * k);
+        }
+        EXPECT_EQ(framed.picture(), outlined.picture());
+    }
 }
 
 // The real play screen after a wrong answer: the player's segment framed throughout, the

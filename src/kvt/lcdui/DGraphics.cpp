@@ -168,7 +168,7 @@ void DGraphics::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     rasterizer_->drawLine(x1, y1, x2, y2, colour565_);
 }
 
-void DGraphics::drawImage(DImagePtr image, int32_t x, int32_t y, int32_t anchor,
+void DGraphics::drawImage(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor,
                           int32_t transform) {
     FrogSurface& source = *image->getSurface();
     if (!clipSet_) return;
@@ -256,7 +256,7 @@ void DGraphics::copyTransformed(const FrogSurface& source, int64_t left, int64_t
     from.unlock();
 }
 
-void DGraphics::drawImageOpaque(DImagePtr image, int32_t x, int32_t y, int32_t anchor,
+void DGraphics::drawImageOpaque(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor,
                                 int32_t transform) {
     FrogSurface* source = image->getSurface();
     // Put back on every way out.
@@ -269,7 +269,7 @@ void DGraphics::drawImageOpaque(DImagePtr image, int32_t x, int32_t y, int32_t a
     drawImage(image, x, y, anchor, transform);
 }
 
-void DGraphics::drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t alpha,
+void DGraphics::drawImageAlpha(const DImagePtr& image, int32_t x, int32_t y, int32_t alpha,
                                int32_t anchor) {
     FrogSurface& source = *image->getSurface();
     if (!clipSet_) return;
@@ -282,27 +282,55 @@ void DGraphics::drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t al
     rasterizer_->setBlending(255);
 }
 
-void DGraphics::drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
-                           int32_t height, int32_t x, int32_t y, int32_t alpha) {
-    FrogSurface& source = *image->getSurface();
-    if (!clipSet_ || width <= 0 || height <= 0) return;
-    // The part cut to the image; the destination moves with a cut left or top edge.
-    const int64_t left = std::max<int64_t>(sourceX, 0);
-    const int64_t top = std::max<int64_t>(sourceY, 0);
-    const int64_t right = std::min<int64_t>(int64_t{sourceX} + width, source.getWidth());
-    const int64_t bottom = std::min<int64_t>(int64_t{sourceY} + height, source.getHeight());
-    if (right <= left || bottom <= top) return;
-    const int64_t destLeft = int64_t{x} + (left - sourceX);
-    const int64_t destTop = int64_t{y} + (top - sourceY);
+namespace {
+
+// The region cut to the source, its destination moved with a cut left or top edge; false
+// when nothing of it is left to draw.
+bool pieceOf(const FrogSurface& source, const DGraphics::Region& r, FrogRasterizer::Piece& piece) {
+    if (r.width <= 0 || r.height <= 0) return false;
+    const int64_t left = std::max<int64_t>(r.sourceX, 0);
+    const int64_t top = std::max<int64_t>(r.sourceY, 0);
+    const int64_t right = std::min<int64_t>(int64_t{r.sourceX} + r.width, source.getWidth());
+    const int64_t bottom = std::min<int64_t>(int64_t{r.sourceY} + r.height, source.getHeight());
+    if (right <= left || bottom <= top) return false;
+    const int64_t destLeft = int64_t{r.x} + (left - r.sourceX);
+    const int64_t destTop = int64_t{r.y} + (top - r.sourceY);
     // A corner past int32 lies beyond any surface. The blit cuts the rest to the clip, which
     // is the rasterizer's while it is not empty.
-    if (destLeft > INT32_MAX || destTop > INT32_MAX) return;
-    const FrogRect part{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                        static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+    if (destLeft > INT32_MAX || destTop > INT32_MAX) return false;
+    piece.x = static_cast<int32_t>(destLeft);
+    piece.y = static_cast<int32_t>(destTop);
+    piece.from = FrogRect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                          static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+    return true;
+}
+
+// Pieces handed to the rasterizer at a time.
+constexpr size_t kPieceBatch = 32;
+
+}  // namespace
+
+void DGraphics::drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
+                           int32_t height, int32_t x, int32_t y, int32_t alpha) {
+    const Region region{sourceX, sourceY, width, height, x, y};
+    drawRegions(image, &region, 1, alpha);
+}
+
+void DGraphics::drawRegions(const DImagePtr& image, const Region* regions, size_t count,
+                            int32_t alpha) {
+    FrogSurface& source = *image->getSurface();
+    if (!clipSet_) return;
     const int32_t a = static_cast<int32_t>(static_cast<uint32_t>(alpha) & 0xFFu);
     if (a != 255) rasterizer_->setBlending(a);
-    rasterizer_->blit(static_cast<int32_t>(destLeft), static_cast<int32_t>(destTop), &source,
-                      &part);
+    FrogRasterizer::Piece pieces[kPieceBatch];
+    size_t held = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (pieceOf(source, regions[i], pieces[held]) && ++held == kPieceBatch) {
+            rasterizer_->blitPieces(&source, pieces, held);
+            held = 0;
+        }
+    }
+    if (held != 0) rasterizer_->blitPieces(&source, pieces, held);
     if (a != 255) rasterizer_->setBlending(255);
 }
 

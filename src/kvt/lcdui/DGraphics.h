@@ -7,6 +7,7 @@
 // Any int32 arguments are accepted: sums such as x + width are formed in 64 bits and cut to
 // the clip before a pixel is touched. User-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -90,12 +91,14 @@ public:
     // The image with its anchor point at (x, y) after the transform; pixels equal to the
     // image's colour key (unless it is -1) leave the destination. Null image:
     // NullPointerException.
-    void drawImage(DImagePtr image, int32_t x, int32_t y, int32_t anchor, int32_t transform);
+    void drawImage(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor, int32_t transform);
     // As drawImage, with every pixel copied: the image's key is off for this call only.
-    void drawImageOpaque(DImagePtr image, int32_t x, int32_t y, int32_t anchor, int32_t transform);
+    void drawImageOpaque(const DImagePtr& image, int32_t x, int32_t y, int32_t anchor,
+                         int32_t transform);
     // The untransformed image mixed with the destination by (alpha & 0xFF) / 255, key
     // pixels skipped; 252..255 draw opaquely. Null image: NullPointerException.
-    void drawImageAlpha(DImagePtr image, int32_t x, int32_t y, int32_t alpha, int32_t anchor);
+    void drawImageAlpha(const DImagePtr& image, int32_t x, int32_t y, int32_t alpha,
+                        int32_t anchor);
     // The part (sourceX, sourceY, width, height) of the untransformed image, cut to the
     // image, with the part's top-left corner at (x, y): as drawImage draws it when alpha is
     // 255, else as drawImageAlpha. The clip is neither used for more nor changed: many small
@@ -103,6 +106,19 @@ public:
     // NullPointerException.
     void drawRegion(const DImagePtr& image, int32_t sourceX, int32_t sourceY, int32_t width,
                     int32_t height, int32_t x, int32_t y, int32_t alpha);
+    // A part of an image and where drawRegion puts it. No defaults, so that a batch of them
+    // costs nothing before it is filled: brace-initialise ({} is all 0).
+    struct Region {
+        int32_t sourceX;
+        int32_t sourceY;
+        int32_t width;
+        int32_t height;
+        int32_t x;
+        int32_t y;
+    };
+    // Each region in turn as drawRegion draws it, with the clip and blending set up once for
+    // all of them. Null image: NullPointerException.
+    void drawRegions(const DImagePtr& image, const Region* regions, size_t count, int32_t alpha);
 
     // The font drawString and drawChar use. A null font makes them throw
     // NullPointerException.

@@ -463,6 +463,67 @@ TEST_F(DGraphicsTest, ARegionDrawsThePartAsANarrowedClipWould) {
               Code::NullPointerException);
 }
 
+// Regions handed over together draw, in order, what the picture draws under a clip narrowed
+// to each in turn, past the number that goes to the blit at a time, under any clip and alpha.
+TEST_F(DGraphicsTest, RegionsDrawnTogetherDrawWhatTheyDrawOneByOne) {
+    DImagePtr image = imageOf({"abcd", "dKfa", "KbKc"});
+    std::vector<DGraphics::Region> regions;
+    for (int32_t i = 0; i < 45; ++i) {
+        // Overlapping parts, some cut by the picture, some empty, some far away.
+        regions.push_back({i % 3 - 1, i % 2, 1 + i % 4, 1 + i % 3, (i * 5) % 19 - 2, i % 7 - 1});
+    }
+    regions.push_back({0, 0, 0, 2, 1, 1});
+    regions.push_back({0, 0, 4, 3, INT32_MIN, 0});
+    regions.push_back({INT32_MIN, 0, INT32_MAX, 2, INT32_MAX, 0});
+    struct Case {
+        const char* what;
+        DGraphics::Rect clip;
+    };
+    const std::vector<Case> clips = {
+        {"the whole canvas", {0, 0, 16, 6}},
+        {"a clip through the parts", {3, 1, 7, 3}},
+        {"an empty clip", {5, 5, 0, 0}},
+    };
+    const int32_t key = image->getSurface()->getColorKey();
+    for (const Case& c : clips) {
+        for (int32_t alpha : {255, 253, 128, 0}) {
+            for (const bool keyed : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + " alpha " + std::to_string(alpha) +
+                             (keyed ? " keyed" : " without a key"));
+                image->getSurface()->setColorKey(keyed ? key : -1);
+                Canvas together(16, 6, '#');
+                together.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+                together.graphics->drawRegions(image, regions.data(), regions.size(), alpha);
+                // Each region as the whole picture under a clip narrowed to the region; those
+                // moved past int32 draw nothing.
+                Canvas oneByOne(16, 6, '#');
+                for (const DGraphics::Region& r : regions) {
+                    const int64_t x = int64_t{r.x} - r.sourceX;
+                    const int64_t y = int64_t{r.y} - r.sourceY;
+                    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) continue;
+                    oneByOne.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+                    oneByOne.graphics->clipRect(r.x, r.y, r.width, r.height);
+                    oneByOne.graphics->drawImageAlpha(image, static_cast<int32_t>(x),
+                                                      static_cast<int32_t>(y), alpha, 0);
+                }
+                oneByOne.graphics->setClip(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+                for (int32_t y = 0; y < 6; ++y) {
+                    for (int32_t x = 0; x < 16; ++x) {
+                        ASSERT_EQ(together.surface->row(y)[x], oneByOne.surface->row(y)[x])
+                            << "at " << x << "," << y << show(together.picture())
+                            << show(oneByOne.picture());
+                    }
+                }
+                EXPECT_EQ(together.graphics->getClipWidth(), c.clip.width) << "the clip stays";
+            }
+        }
+    }
+    image->getSurface()->setColorKey(key);
+    Canvas canvas(2, 2);
+    EXPECT_EQ(thrownCode([&] { canvas.graphics->drawRegions(nullptr, regions.data(), 1, 255); }),
+              Code::NullPointerException);
+}
+
 TEST_F(DGraphicsTest, OpaqueDrawOfANullImageThrowsAndKeepsNothingAlive) {
     Canvas canvas(2, 2);
     EXPECT_EQ(thrownCode([&] { canvas.graphics->drawImage(nullptr, 0, 0, 0, 0); }),
