@@ -7,6 +7,7 @@
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lang/DStringBuffer.h"
+#include "kvt/lang/DTextCodec.h"
 #include "kvt/util/DHashtable.h"
 
 namespace gamelib {
@@ -25,8 +26,15 @@ constexpr int32_t kKeywordLength = 8;
 
 kvt::util::DHashtablePtr newTable() { return dnew<kvt::util::DHashtable>(11, 75); }
 
+// Whether the text begins with the keyword in any case: the first units upper-cased as
+// DString::toUpperCase would, without making the upper-cased copy of every line.
 bool isIncludeDirective(const DStringPtr& text) {
-    return text->toUpperCase()->startsWith(DStringPtr(kKeyword));
+    const std::u16string_view units = text->units();
+    if (units.size() < static_cast<size_t>(kKeywordLength)) return false;
+    for (size_t i = 0; i < static_cast<size_t>(kKeywordLength); ++i) {
+        if (kvt::lang::textcodec::toUpper(units[i]) != kKeyword[i]) return false;
+    }
+    return true;
 }
 
 // One unit for a byte, widened as a signed value: 0xE9 gives U+FFE9.

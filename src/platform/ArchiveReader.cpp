@@ -1,6 +1,8 @@
-// libarchive reads the archive; the file itself is read through our own
-// callbacks over one descriptor held from open to close, so every pass reads
-// the same file even when the name is replaced on disk meanwhile.
+// libarchive reads the archive's list at open; the file itself is read through
+// our own callbacks over one descriptor held from open to close, so every read
+// meets the same file even when the name is replaced on disk meanwhile. When the
+// list is of the layout the game's packer writes (SevenZipDirectory), each entry
+// is then read from its own block; other archives are read in libarchive passes.
 
 #include "platform/ArchiveReader.h"
 
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+
+#include "platform/SevenZipDirectory.h"
 
 namespace platform {
 
@@ -132,7 +136,30 @@ uint64_t declaredLength(const unsigned char (&header)[kStartHeaderSize]) {
     return kStartHeaderSize + offset + size;
 }
 
+uint32_t littleEndian32(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
 bool isFileEntry(struct archive_entry* entry) { return archive_entry_filetype(entry) == AE_IFREG; }
+
+// Reads size bytes at offset whole; false on an error or an early end of the file.
+bool readAt(int fd, uint8_t* into, size_t size, uint64_t offset) {
+    size_t done = 0;
+    int interrupted = 0;
+    // Each round reads at least one byte, or is one of a bounded number of interruptions.
+    while (done < size) {
+        ssize_t count = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+        if (count > 0) {
+            done += static_cast<size_t>(count);
+        } else if (count < 0 && errno == EINTR && ++interrupted < kMaxInterruptedReads) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -177,6 +204,11 @@ struct ArchiveReader::Impl {
     size_t nextHeader = 0;
     // Whether the pass has unpacked any bytes yet.
     bool passHasUnpacked = false;
+
+    // When the list is of the packer's layout: for each of entries, where its block lies.
+    // Empty otherwise, and the passes read every entry.
+    std::vector<SevenZipItem> blocks;
+    std::vector<uint8_t> packed;
 
     ~Impl() { closeFile(); }
 
@@ -230,6 +262,70 @@ struct ArchiveReader::Impl {
         entries.clear();
         headerNumbers.clear();
         headerCount = 0;
+        blocks.clear();
+        std::vector<uint8_t>().swap(packed);
+    }
+
+    // Reads the list again ourselves and keeps where each entry's block lies, when the
+    // layout is one we read and the list agrees with libarchive's on every entry.
+    void findBlocks(const unsigned char (&header)[kStartHeaderSize]) {
+        const uint64_t offset = littleEndian64(header + 12);
+        const uint64_t size = littleEndian64(header + 20);
+        const uint64_t end = declaredLength(header);
+        if (end == 0 || end > static_cast<uint64_t>(fileSize) || size == 0) return;
+        std::vector<uint8_t> list;
+        try {
+            list.resize(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        if (!readAt(fd, list.data(), list.size(), kStartHeaderSize + offset) ||
+            SevenZipDirectory::crc32(list.data(), list.size()) != littleEndian32(header + 28)) {
+            return;
+        }
+        SevenZipDirectory directory;
+        if (!directory.parse(list.data(), list.size(), static_cast<uint64_t>(fileSize),
+                             kMaxEntries + 1) ||
+            directory.items().size() != headerCount) {
+            return;
+        }
+        std::vector<SevenZipItem> found;
+        found.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const SevenZipItem& item = directory.items()[headerNumbers[i]];
+            const uint64_t itemSize = item.hasData ? item.size : 0;
+            if (item.name != entries[i].name || itemSize != entries[i].size ||
+                (item.hasData && !item.crcDefined)) {
+                return;
+            }
+            found.push_back(item);
+        }
+        blocks = std::move(found);
+    }
+
+    // entries[index] from its own block.
+    ArchiveStatus readBlock(size_t index, std::vector<uint8_t>& out) {
+        const SevenZipItem& item = blocks[index];
+        const std::string& name = entries[index].name;
+        if (!item.hasData) return ArchiveStatus::Ok;
+        try {
+            packed.resize(static_cast<size_t>(item.packSize));
+        } catch (const std::bad_alloc&) {
+            return fail(ArchiveStatus::TooLarge, "no memory for entry " + name);
+        }
+        if (!readAt(fd, packed.data(), packed.size(), item.packOffset)) {
+            return fail(ArchiveStatus::Corrupt, name + ": the file ends inside its data");
+        }
+        std::string detail;
+        bool unpacked = false;
+        try {
+            unpacked = SevenZipDirectory::unpack(item, packed.data(), out, &detail);
+        } catch (const std::bad_alloc&) {
+            return fail(ArchiveStatus::TooLarge, "no memory for entry " + name);
+        }
+        // The largest blocks are not worth keeping between reads.
+        if (packed.capacity() > kFirstReserve) std::vector<uint8_t>().swap(packed);
+        return unpacked ? ArchiveStatus::Ok : fail(ArchiveStatus::Corrupt, name + ": " + detail);
     }
 
     // Starts a pass at the top of the archive; libarchive reads the headers here.
@@ -439,6 +535,7 @@ ArchiveStatus ArchiveReader::open(const std::string& path) {
         impl.closeFile();
         return result;
     }
+    if (count == static_cast<ssize_t>(sizeof header)) impl.findBlocks(header);
     impl.error.clear();
     return ArchiveStatus::Ok;
 }
@@ -449,6 +546,8 @@ void ArchiveReader::close() {
 }
 
 bool ArchiveReader::isOpen() const { return impl_->fd >= 0; }
+
+bool ArchiveReader::readsEntriesInPlace() const { return !impl_->blocks.empty(); }
 
 const std::vector<ArchiveEntry>& ArchiveReader::entries() const { return impl_->entries; }
 
@@ -465,8 +564,13 @@ ArchiveStatus ArchiveReader::extract(size_t index, std::vector<uint8_t>& out) {
         return impl.fail(ArchiveStatus::TooLarge,
                          entry.name + ": " + std::to_string(entry.size) + " bytes");
     }
-    ArchiveStatus status = impl.seekPassTo(index);
-    if (status == ArchiveStatus::Ok) status = impl.readData(entry, out);
+    ArchiveStatus status = ArchiveStatus::Ok;
+    if (!impl.blocks.empty()) {
+        status = impl.readBlock(index, out);
+    } else {
+        status = impl.seekPassTo(index);
+        if (status == ArchiveStatus::Ok) status = impl.readData(entry, out);
+    }
     if (status != ArchiveStatus::Ok) {
         // The pass may be anywhere after a failure; the next call starts afresh.
         impl.endPass();

@@ -2,11 +2,13 @@
 // Reads the entries of a 7z archive into memory: the game's resource archive.
 //
 // The list of file entries (name, unpacked size, archive order; folders left
-// out) is read once by open. extract unpacks one entry whole; a pass that
-// moves forward through the archive is kept between calls, so entries taken in
-// archive order cost one pass. Any other entry is reached by a fresh pass from
-// the top, which skips the entries before it without unpacking them (in a
-// non-solid archive).
+// out) is read once by open. extract unpacks one entry whole. In an archive of
+// the layout tools/pack-data writes (list unpacked, one Copy or LZMA block an
+// entry) every entry is read from its own block, in any order at the same cost.
+// In any other, a pass that moves forward through the archive is kept between
+// calls, so entries taken in archive order cost one pass; any other entry is
+// reached by a fresh pass from the top, which skips the entries before it
+// without unpacking them (in a non-solid archive).
 // Every entry's CRC-32 is checked: a damaged entry is an error, never wrong
 // bytes. Failures return a status and keep one line on it in lastError().
 //
@@ -56,6 +58,8 @@ public:
     // Closes the archive; harmless when none is open.
     void close();
     bool isOpen() const;
+    // Whether each entry is read from its own block (see above); false when none is open.
+    bool readsEntriesInPlace() const;
 
     // The file entries in archive order; empty when none is open. Valid until
     // the next open or close.

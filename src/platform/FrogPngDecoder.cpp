@@ -46,9 +46,16 @@ void readPngBytes(png_structp png, png_bytep out, size_t count) {
     source->offset += count;
 }
 
+// Without a branch, so that the compiler takes many pixels a step: every pixel of every
+// picture passes here at start-up.
 void convertRow(const png_byte* rgba, uint16_t* out, uint32_t width) {
-    for (uint32_t x = 0; x < width; ++x, rgba += 4) {
-        out[x] = rgba[3] < 128 ? kFrogTransparent565 : frogPack565(rgba[0], rgba[1], rgba[2]);
+    for (uint32_t x = 0; x < width; ++x) {
+        const png_byte* pixel = rgba + 4 * static_cast<size_t>(x);
+        const auto packed = static_cast<uint16_t>(frogPack565(pixel[0], pixel[1], pixel[2]));
+        // All ones when the alpha is below 128.
+        const auto transparent = static_cast<uint16_t>((pixel[3] >> 7) - 1u);
+        out[x] =
+            static_cast<uint16_t>((packed & ~transparent) | (kFrogTransparent565 & transparent));
     }
 }
 

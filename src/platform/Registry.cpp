@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +45,9 @@ constexpr size_t kMaxValueNameUnits = 16383;
 constexpr int kSchemaVersion = 1;
 // Moved-aside copies of broken databases made within one second, at most.
 constexpr int kMaxAsideNames = 100;
+// A file last written this long ago has a time stamp that any later write changes, on
+// every file system's clock granularity.
+constexpr time_t kSettledSeconds = 2;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys ("
@@ -196,7 +202,52 @@ private:
 
 // Made with mode 0600 before SQLite sees it; SQLite gives its -wal and -shm
 // files the same mode.
-bool prepareDatabaseFile(const std::string& path) {
+// What a file's status says of its content: a write, a cut or another file put in its
+// place changes one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// The database files whose whole check passed in this process, with their stamps then:
+// one that still has its stamp is not checked again. A stamp is kept only when the file
+// was last written kSettledSeconds before, so that a write after the check cannot fall
+// in the same tick of the file system's clock and leave the stamp as it was.
+struct CheckedFiles {
+    std::mutex mutex;
+    std::map<std::string, FileStamp> stamps;
+    std::atomic<uint64_t> checks{0};
+};
+
+CheckedFiles& checkedFiles() {
+    static CheckedFiles files;
+    return files;
+}
+
+bool checkedAlready(const std::string& path, const FileStamp& stamp) {
+    CheckedFiles& files = checkedFiles();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    auto found = files.stamps.find(path);
+    return found != files.stamps.end() && found->second == stamp;
+}
+
+void rememberCheck(const std::string& path, const FileStamp& stamp, bool sound) {
+    CheckedFiles& files = checkedFiles();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    files.stamps.erase(path);
+    if (sound && stamp.modified.tv_sec <= time(nullptr) - kSettledSeconds) {
+        files.stamps.emplace(path, stamp);
+    }
+}
+
+bool prepareDatabaseFile(const std::string& path, FileStamp* stamp) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         logLine("REGISTRY", "[%s] cannot open: %s", path.c_str(), std::strerror(errno));
@@ -207,6 +258,7 @@ bool prepareDatabaseFile(const std::string& path) {
     if (ok && (info.st_mode & 07777) != 0600) ok = fchmod(fd, 0600) == 0;
     if (!ok) logLine("REGISTRY", "[%s] not a private regular file", path.c_str());
     if (close(fd) != 0) ok = false;
+    *stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     return ok;
 }
 
@@ -242,6 +294,7 @@ enum class FileState { sound, broken, failed };
 // Looks the whole file over before anything else is asked of it, so that damage anywhere
 // is found at the open and not by some later read. *reason gets what is wrong.
 FileState checkFile(sqlite3* db, std::string* reason) {
+    checkedFiles().checks.fetch_add(1, std::memory_order_relaxed);
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
@@ -297,7 +350,8 @@ bool moveAside(const std::string& path, const std::string& reason) {
 // A connection to the database file at path, or null. A broken file is left to the caller
 // (*broken gets the reason, nothing is logged) when broken is given, else logged.
 sqlite3* connect(const std::string& path, std::string* broken) {
-    if (!prepareDatabaseFile(path)) return nullptr;
+    FileStamp stamp;
+    if (!prepareDatabaseFile(path, &stamp)) return nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -307,10 +361,11 @@ sqlite3* connect(const std::string& path, std::string* broken) {
     }
     bool ok = sqlite3_busy_timeout(db, kBusyTimeoutMs) == SQLITE_OK;
     if (!ok) logFailure(db, "busy timeout");
-    if (ok) {
+    if (ok && !checkedAlready(path, stamp)) {
         std::string reason;
         FileState state = checkFile(db, &reason);
         ok = state == FileState::sound;
+        rememberCheck(path, stamp, ok);
         if (state == FileState::broken && broken != nullptr) {
             *broken = reason;
         } else if (!ok) {
@@ -572,6 +627,8 @@ void regCloseKey(RegKey key) {
     closeDatabase(key->db);
     delete key;
 }
+
+uint64_t registryFileChecks() { return checkedFiles().checks.load(std::memory_order_relaxed); }
 
 std::string registryDatabasePath() {
     std::string folder = userDataFolderPath();

@@ -21,7 +21,8 @@
 // and return kRegIoFailed.
 //
 // A database file that is no database or a damaged one (found by a check of the
-// whole file at every open) is moved aside as registry.db.broken-<UTC date and
+// whole file at the first open in the process, and again whenever the file has
+// been written since) is moved aside as registry.db.broken-<UTC date and
 // time>, with its -wal and -shm files when they are still there, and a new one is
 // made, with one line on stderr: its records were lost already, and the game must
 // be able to save again.
@@ -88,5 +89,8 @@ void regCloseKey(RegKey key);
 
 // The database file's path in the current data folder (for tests and messages).
 std::string registryDatabasePath();
+
+// How many checks of the whole database file this process has run (for tests).
+uint64_t registryFileChecks();
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -314,6 +315,80 @@ TEST_F(ArchiveReaderTest, SolidArchiveGivesRightBytesOrAnError) {
         } else {
             EXPECT_TRUE(bytes.empty());
             EXPECT_FALSE(reader.lastError().empty());
+        }
+    }
+}
+
+// Archives of other layouts than pack-data's are read by passes; pack-data's layouts, and
+// a stored one with its list unpacked, from each entry's own block. Either way every
+// entry comes out right in any order.
+TEST_F(ArchiveReaderTest, EveryLayoutGivesEveryEntryInAnyOrder) {
+    struct Case {
+        const char* switches;  // empty: pack-data
+        bool inPlace;
+    };
+    const std::vector<Case> cases = {
+        {"", true},
+        {"-m0=Copy -ms=off -mhc=off", true},
+        {"-m0=LZMA -ms=off", false},  // the list itself packed
+        {"-m0=LZMA2 -ms=off -mhc=off", false},
+        {"-m0=BCJ -m1=LZMA -ms=off -mhc=off", false},
+        {"-m0=LZMA -ms=on -mhc=off", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.switches != '\0' ? c.switches : "pack-data");
+        fs::path out = root_ / "layout.dat";
+        fs::remove(out);
+        ASSERT_TRUE(*c.switches != '\0' ? packWith7zz(out, c.switches) : pack(out));
+        ArchiveReader reader;
+        ASSERT_EQ(reader.open(out.string()), ArchiveStatus::Ok) << reader.lastError();
+        EXPECT_EQ(reader.readsEntriesInPlace(), c.inPlace);
+        const size_t count = reader.entries().size();
+        ASSERT_EQ(count, sources_.size());
+        std::vector<size_t> order;
+        for (size_t i = count; i > 0; --i) order.push_back(i - 1);
+        order.insert(order.end(), {1, count - 1, 0, 0, count / 2});
+        for (size_t index : order) {
+            const auto& entry = reader.entries()[index];
+            Bytes bytes = text("stale");
+            ASSERT_EQ(reader.extract(index, bytes), ArchiveStatus::Ok)
+                << entry.name << ": " << reader.lastError();
+            EXPECT_EQ(bytes, *source(entry.name)) << entry.name;
+        }
+    }
+}
+
+// Pictures are compressed already: pack-data stores them as they are, and damage in them
+// is found by the CRC-32 alone. The damaged entry is an error; the others still read.
+TEST_F(ArchiveReaderTest, StoredPictureDamagedIsAnErrorAndTheRestStillReads) {
+    const Bytes good = readFile(packed());
+    const Bytes& picture = *source("img/a.png");
+    auto at = std::search(good.begin(), good.end(), picture.begin(), picture.end());
+    ASSERT_NE(at, good.end()) << "the picture is not stored as it is";
+    Bytes damaged = good;
+    damaged[static_cast<size_t>(at - good.begin()) + picture.size() / 2] ^= 0x01;
+    fs::path path = root_ / "damaged.dat";
+    writeFile(path, damaged);
+    ArchiveReader reader;
+    ASSERT_EQ(reader.open(path.string()), ArchiveStatus::Ok) << reader.lastError();
+    ASSERT_TRUE(reader.readsEntriesInPlace());
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = reader.entries().size(); i > 0; --i) {
+            const auto& entry = reader.entries()[i - 1];
+            SCOPED_TRACE(entry.name);
+            Bytes out = text("stale");
+            ArchiveStatus status = reader.extract(i - 1, out);
+            if (entry.name != "img/a.png") {
+                EXPECT_EQ(status, ArchiveStatus::Ok) << reader.lastError();
+                EXPECT_EQ(out, *source(entry.name));
+                continue;
+            }
+            EXPECT_EQ(status, ArchiveStatus::Corrupt);
+            EXPECT_TRUE(out.empty());
+            EXPECT_NE(reader.lastError().find(
+                          "damaged.dat is incomplete or damaged (img/a.png: CRC error)"),
+                      std::string::npos)
+                << reader.lastError();
         }
     }
 }

@@ -81,6 +81,18 @@ TEST(FrogImageTest, PngFormatsDecodeTo565WithAlphaBelow128AsTheKey) {
                      {0xFC08, 0x0000, K,  //
                       K, frogPack565(0x12, 0x34, 0x56), K}});
     {
+        // Wide enough that most pixels go many at a step, alpha on both sides of 128.
+        std::vector<uint32_t> pixels;
+        std::vector<uint16_t> expected;
+        for (uint32_t i = 0; i < 67; ++i) {
+            const uint32_t red = (i * 37) & 0xFF, green = (i * 91 + 5) & 0xFF;
+            const uint32_t blue = (i * 53 + 9) & 0xFF, alpha = (i * 61 + 100) & 0xFF;
+            pixels.push_back(red << 24 | green << 16 | blue << 8 | alpha);
+            expected.push_back(alpha < 128 ? K : frogPack565(red, green, blue));
+        }
+        cases.push_back({"RGBA 8-bit, a wide row", rgbaImage(67, 1, pixels), expected});
+    }
+    {
         testpng::Image image;
         image.width = 4;
         image.height = 2;

@@ -541,3 +541,38 @@ TEST_F(RegistryTest, TwoBreakagesInOneSecondKeepBothFiles) {
     }
     EXPECT_EQ(filesStartingWith(temp_, "registry.db.broken-").size(), 2u);
 }
+
+// The whole-file check runs at the first open of a file written long ago, not at every key
+// operation after it; a write after that check changes the file's stamp, so damage made
+// since is still found and the file moved aside.
+TEST_F(RegistryTest, AnUnchangedFileIsCheckedOnceAndAChangedOneAgain) {
+    const std::string path = temp_ + "/registry.db";
+    {
+        Handle store(create(kStorePath));
+        ASSERT_EQ(writeValue(store.key, u"1", {1, 2, 3}), kRegSuccess);
+    }
+    // As an earlier session leaves it.
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    uint64_t before = registryFileChecks();
+    for (int i = 0; i < 5; ++i) {
+        Handle store(create(kStorePath));
+        RegStatus status;
+        EXPECT_EQ(readValue(store.key, u"1", &status), (std::vector<uint8_t>{1, 2, 3}));
+    }
+    EXPECT_EQ(registryFileChecks() - before, 1u) << "checked at the first open only";
+
+    writeBytes(path, std::string(fileBytes(path).size(), 'x'));
+    testing::internal::CaptureStderr();
+    before = registryFileChecks();
+    {
+        Handle store(create(kStorePath));
+        ASSERT_NE(store.key, nullptr);
+        uint32_t count = 99;
+        EXPECT_EQ(regQueryValueCount(store.key, &count), kRegSuccess);
+        EXPECT_EQ(count, 0u);
+    }
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_GE(registryFileChecks() - before, 1u);
+    EXPECT_EQ(filesStartingWith(temp_, "registry.db.broken-").size(), 1u) << errors;
+}

@@ -220,21 +220,31 @@ DImage::Area DImage::opaqueArea(int32_t x, int32_t y, int32_t width, int32_t hei
     if (right <= left || bottom <= top) return Area{};
     const int32_t key = surface.getColorKey();
     if (key < 0) return Area{left, top, right - left, bottom - top};
-    int32_t inkLeft = right;
-    int32_t inkRight = left;
-    int32_t inkTop = bottom;
-    int32_t inkBottom = top;
-    for (int32_t row = top; row < bottom; ++row) {
+    // The first and last inked rows, found from either end; between them only the columns
+    // outside the inked span found so far are looked at. Every font's glyph table is built
+    // from these areas at start-up.
+    const auto inkedAt = [&](int32_t row, int32_t from, int32_t to) {
         const uint16_t* pixels = surface.row(row);
-        for (int32_t column = left; column < right; ++column) {
-            if (pixels[column] == key) continue;
-            inkLeft = std::min(inkLeft, column);
-            inkRight = std::max(inkRight, column + 1);
-            inkTop = std::min(inkTop, row);
-            inkBottom = row + 1;
+        while (from < to && pixels[from] == key) ++from;
+        return from;
+    };
+    int32_t inkTop = top;
+    int32_t inkLeft = right;
+    while (inkTop < bottom && (inkLeft = inkedAt(inkTop, left, right)) == right) ++inkTop;
+    if (inkTop == bottom) return Area{};
+    int32_t inkBottom = bottom;
+    while (inkedAt(inkBottom - 1, left, right) == right) --inkBottom;
+    int32_t inkRight = inkLeft + 1;
+    for (int32_t row = inkTop; row < inkBottom; ++row) {
+        inkLeft = std::min(inkLeft, inkedAt(row, left, inkLeft));
+        const uint16_t* pixels = surface.row(row);
+        for (int32_t column = right; column > inkRight; --column) {
+            if (pixels[column - 1] != key) {
+                inkRight = column;
+                break;
+            }
         }
     }
-    if (inkRight <= inkLeft) return Area{};
     return Area{inkLeft, inkTop, inkRight - inkLeft, inkBottom - inkTop};
 }
 

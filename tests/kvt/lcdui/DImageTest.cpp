@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +158,44 @@ TEST_F(DImageTest, OpaqueAreaIsThePartsSmallestRectangleOutsideTheKey) {
     EXPECT_EQ(all.y, 0);
     EXPECT_EQ(all.width, 1);
     EXPECT_EQ(all.height, 1);
+}
+
+// Sparse random ink in random parts, set against a look at every pixel of the part.
+TEST_F(DImageTest, OpaqueAreaAgreesWithEveryPixelOfRandomParts) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        const int32_t width = 1 + static_cast<int32_t>(random() % 12);
+        const int32_t height = 1 + static_cast<int32_t>(random() % 9);
+        const uint32_t inkPerCent = random() % 3 == 0 ? 0 : 3 + random() % 30;
+        lcduitest::Picture rows(static_cast<size_t>(height), std::string(width, 'K'));
+        for (std::string& row : rows) {
+            for (char& pixel : row) pixel = random() % 100 < inkPerCent ? 'a' : 'K';
+        }
+        DImagePtr image = lcduitest::imageOf(rows);
+        const int32_t x = static_cast<int32_t>(random() % 14) - 2;
+        const int32_t y = static_cast<int32_t>(random() % 11) - 2;
+        const int32_t w = static_cast<int32_t>(random() % 15);
+        const int32_t h = static_cast<int32_t>(random() % 12);
+        int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        for (int32_t row = std::max(y, 0); row < std::min(y + h, height); ++row) {
+            for (int32_t column = std::max(x, 0); column < std::min(x + w, width); ++column) {
+                if (rows[static_cast<size_t>(row)][static_cast<size_t>(column)] == 'K') continue;
+                left = std::min(left, column);
+                top = std::min(top, row);
+                right = std::max(right, column + 1);
+                bottom = std::max(bottom, row + 1);
+            }
+        }
+        const DImage::Area expected =
+            right < 0 ? DImage::Area{} : DImage::Area{left, top, right - left, bottom - top};
+        const DImage::Area area = image->opaqueArea(x, y, w, h);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ": part " << x << "," << y << " " << w << "x" << h);
+        EXPECT_EQ(area.x, expected.x);
+        EXPECT_EQ(area.y, expected.y);
+        EXPECT_EQ(area.width, expected.width);
+        EXPECT_EQ(area.height, expected.height);
+    }
 }
 
 TEST_F(DImageTest, GraphicsOfAMutableImageDrawIntoIt) {
