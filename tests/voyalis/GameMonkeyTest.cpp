@@ -84,17 +84,6 @@ bool knownGameState(int32_t state) {
            state == GAME_STATE_CONTROLS;
 }
 
-bool knownPlayState(int32_t state) {
-    static constexpr int32_t kStates[] = {
-        PLAY_ANSWERING,     PLAY_GAME_OVER,    PLAY_LEVEL_INTRO, PLAY_LEVEL_PASSED,
-        PLAY_GAME_COMPLETE, PLAY_CURSOR_MOVED, PLAY_ANSWERED,    PLAY_LEVEL_CLEARED,
-        PLAY_GAME_CLEARED,  PLAY_LEVEL_FAILED, PLAY_ZOOM,        PLAY_SEGMENT_RIGHT,
-        PLAY_FINAL_DIAGRAM, PLAY_IQ_DIAGRAM,   PLAY_RIGHT,       PLAY_WRONG,
-        PLAY_ALMOST,
-    };
-    return std::find(std::begin(kStates), std::end(kStates), state) != std::end(kStates);
-}
-
 const char* gameStateName(int32_t state) {
     switch (state) {
         case GAME_STATE_MENU:
@@ -109,6 +98,7 @@ const char* gameStateName(int32_t state) {
     return "unknown";
 }
 
+// The known play states by name; null for any other value.
 const char* playStateName(int32_t state) {
     switch (state) {
         case PLAY_ANSWERING:
@@ -146,8 +136,10 @@ const char* playStateName(int32_t state) {
         case PLAY_ALMOST:
             return "almost";
     }
-    return "unknown";
+    return nullptr;
 }
+
+bool knownPlayState(int32_t state) { return playStateName(state) != nullptr; }
 
 // How long and how often the walk stood in one place.
 struct PlaceFigures {
@@ -299,7 +291,8 @@ protected:
     std::string where() const {
         std::string place = gameStateName(game->gameState);
         if (game->gameState == GAME_STATE_PLAY) {
-            return place + " / " + playStateName(game->playState);
+            const char* phase = playStateName(game->playState);
+            return place + " / " + (phase != nullptr ? phase : std::to_string(game->playState));
         }
         if (game->gameState != GAME_STATE_MENU) return place;
         gamelib::GUIWidgetPtr screen = top();
