@@ -4,6 +4,9 @@
 // ratios to memcpy of one frame of that size timed in the same run: the median and the worst
 // frame, and apart from them the frames that compose a screen (the top screen or the phase of
 // play changed in them). Goals: median at most 4x, worst at most 20x.
+// The stretch is played several times from a fresh start with the same inputs and clock, and
+// each frame counts with its fastest time, as the yardstick counts with its median: a frame of
+// a few microseconds is otherwise dwarfed by one interrupt or page fault that hits it.
 //
 // Beside it the start-up work: CPU time from the application's start to the main menu of a
 // second start (the language known; the sound question shows over the menu), with the fixed waits
@@ -217,16 +220,28 @@ double worst(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// Keeps, frame by frame, the fastest of the runs so far; false when the run played other
+// frames than the first (the clock and the inputs are the same, so it never should).
+bool keepFastest(std::vector<double>* best, const std::vector<double>& run) {
+    if (best->empty()) {
+        *best = run;
+        return true;
+    }
+    if (best->size() != run.size()) return false;
+    for (size_t i = 0; i < run.size(); ++i) (*best)[i] = std::min((*best)[i], run[i]);
+    return true;
+}
+
 void BM_RealGamePlay(benchmark::State& state) {
     const auto width = static_cast<int32_t>(state.range(0));
     const auto height = static_cast<int32_t>(state.range(1));
     const size_t frameBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
-    std::vector<double> times;
-    std::vector<double> composing;
-    double startupCpu = 0;
+    std::vector<double> bestTimes;
+    std::vector<double> bestComposing;
+    double startupCpu = 1e9;
     for (auto _ : state) {
-        times.clear();
-        composing.clear();
+        std::vector<double> times;
+        std::vector<double> composing;
         Session session;
         // The first start: the language list; the recorded stretch of play from there.
         session.start(width, height);
@@ -248,9 +263,14 @@ void BM_RealGamePlay(benchmark::State& state) {
         bool composed = false;
         for (int i = 0; i < 100 && !session.onMainMenu(); ++i) session.frame(&composed);
         session.frame(&composed);
-        startupCpu = threadCpuSeconds() - cpu0;
+        startupCpu = std::min(startupCpu, threadCpuSeconds() - cpu0);
         if (!session.onMainMenu()) state.SkipWithError("the second start shows no main menu");
+        if (!keepFastest(&bestTimes, times) || !keepFastest(&bestComposing, composing)) {
+            state.SkipWithError("a run of the stretch played other frames than the first");
+        }
     }
+    const std::vector<double>& times = bestTimes;
+    const std::vector<double>& composing = bestComposing;
     const double yardstick = memcpySeconds(frameBytes);
     state.counters["frames"] = static_cast<double>(times.size() + composing.size());
     state.counters["composing_frames"] = static_cast<double>(composing.size());
@@ -267,6 +287,6 @@ BENCHMARK(BM_RealGamePlay)
     ->Args({240, 320})
     ->Args({480, 640})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(5);
 
 }  // namespace

@@ -13,7 +13,7 @@ GameImage::GameImage(ImageManager* owner, int32_t x, int32_t y, int32_t width, i
 
 GameImage::~GameImage() = default;
 
-void GameImage::draw(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y) {
+void GameImage::draw(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y) {
     if (owner_ == nullptr) kvt::lang::throwNullPointer();
     owner_->drawImage(std::move(g), GameImagePtr(this), x, y, 0, transform_, false, 255);
 }

@@ -23,7 +23,7 @@ public:
     // ImageManager::drawImage of this region through its owner at (x, y) with anchor 0,
     // this region's transform, not opaque, alpha 255. NullPointerException once the
     // manager has let the region go (loaded again or gone).
-    void draw(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y);
+    void draw(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y);
     // The transform draw uses (DGraphics::TRANS_...); the rectangle stays the region's
     // place in the atlas picture.
     virtual void setTransform(int32_t transform);

@@ -144,7 +144,7 @@ DImagePtr ImageManager::createImage(int32_t index) {
     return copy;
 }
 
-DImagePtr ImageManager::transformedAtlas(int32_t transform) {
+const DImagePtr& ImageManager::transformedAtlas(int32_t transform) {
     DImagePtr* slot = &mirrored_;
     if (transform == DGraphics::TRANS_ROT180) slot = &rotated180_;
     if (transform == DGraphics::TRANS_ROT90) slot = &rotated90_;
@@ -163,10 +163,14 @@ DImagePtr ImageManager::transformedAtlas(int32_t transform) {
     return *slot;
 }
 
-void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int32_t y,
-                             int32_t anchor, int32_t transform, bool opaque, int32_t alpha) {
-    DGraphics& graphics = *g;
-    const GameImage& r = *region;
+void ImageManager::drawImage(const DGraphicsPtr& g, const GameImagePtr& region, int32_t x,
+                             int32_t y, int32_t anchor, int32_t transform, bool opaque,
+                             int32_t alpha) {
+    drawRegionOf(*g, *region, x, y, anchor, transform, opaque, alpha);
+}
+
+void ImageManager::drawRegionOf(DGraphics& graphics, const GameImage& r, int32_t x, int32_t y,
+                                int32_t anchor, int32_t transform, bool opaque, int32_t alpha) {
     if (atlas_.isNull()) throwNullPointer();
     const bool turned = isTurned(transform);
     const int64_t width = turned ? r.getHeight() : r.getWidth();
@@ -185,32 +189,31 @@ void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int
     }
 
     // Where the whole picture goes so that the region lands at (left, top).
-    DImagePtr picture;
+    const DImagePtr* picture = &atlas_;
     int64_t pictureX = 0;
     int64_t pictureY = 0;
     switch (transform) {
         case DGraphics::TRANS_NONE:
-            picture = atlas_;
             pictureX = left - r.getX();
             pictureY = top - r.getY();
             break;
         case DGraphics::TRANS_MIRROR:
-            picture = transformedAtlas(transform);
+            picture = &transformedAtlas(transform);
             pictureX = left + r.getX() + r.getWidth() - atlasWidth_;
             pictureY = top - r.getY();
             break;
         case DGraphics::TRANS_ROT180:
-            picture = transformedAtlas(transform);
-            pictureX = left + r.getX() + r.getWidth() - picture->getWidth();
-            pictureY = top + r.getY() + r.getHeight() - picture->getHeight();
+            picture = &transformedAtlas(transform);
+            pictureX = left + r.getX() + r.getWidth() - (*picture)->getWidth();
+            pictureY = top + r.getY() + r.getHeight() - (*picture)->getHeight();
             break;
         case DGraphics::TRANS_ROT90:
-            picture = transformedAtlas(transform);
+            picture = &transformedAtlas(transform);
             pictureX = left + r.getY() + r.getHeight() - atlasHeight_;
             pictureY = top - r.getX();
             break;
         case DGraphics::TRANS_ROT270:
-            picture = transformedAtlas(transform);
+            picture = &transformedAtlas(transform);
             pictureX = left - r.getY();
             pictureY = top + r.getX() + r.getWidth() - atlasWidth_;
             break;
@@ -221,7 +224,7 @@ void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int
     if (transform == DGraphics::TRANS_NONE && !opaque) {
         // The region straight from the picture, cut to the clip: the same pixels as under a
         // narrowed clip, without changing it.
-        graphics.drawRegion(picture, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
+        graphics.drawRegion(*picture, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
                             clampToInt32(left), clampToInt32(top), alpha);
         return;
     }
@@ -239,18 +242,23 @@ void ImageManager::drawImage(DGraphicsPtr g, GameImagePtr region, int32_t x, int
     const int32_t px = clampToInt32(pictureX);
     const int32_t py = clampToInt32(pictureY);
     if (opaque) {
-        graphics.drawImageOpaque(picture, px, py, at, DGraphics::TRANS_NONE);
+        graphics.drawImageOpaque(*picture, px, py, at, DGraphics::TRANS_NONE);
     } else if (alpha == 255 || transform != DGraphics::TRANS_NONE) {
-        graphics.drawImage(picture, px, py, at, DGraphics::TRANS_NONE);
+        graphics.drawImage(*picture, px, py, at, DGraphics::TRANS_NONE);
     } else {
-        graphics.drawImageAlpha(picture, px, py, alpha, at);
+        graphics.drawImageAlpha(*picture, px, py, alpha, at);
     }
 }
 
-int32_t ImageManager::drawAnimationFrame(DGraphicsPtr g, AnimationPtr animation, int32_t x,
-                                         int32_t y, int32_t frame, int32_t layerMask, bool mirror,
-                                         int32_t alpha) {
+int32_t ImageManager::drawAnimationFrame(const DGraphicsPtr& g, const AnimationPtr& animation,
+                                         int32_t x, int32_t y, int32_t frame, int32_t layerMask,
+                                         bool mirror, int32_t alpha) {
     Animation& shown = *animation;
+    return drawFrameOf(*g, shown, x, y, frame, layerMask, mirror, alpha);
+}
+
+int32_t ImageManager::drawFrameOf(DGraphics& graphics, Animation& shown, int32_t x, int32_t y,
+                                  int32_t frame, int32_t layerMask, bool mirror, int32_t alpha) {
     if (frame < 0) frame = 0;
     DshortArrayPtr parts = shown.getParts(frame);
     const GameImageArray& regions = *images_;
@@ -262,11 +270,14 @@ int32_t ImageManager::drawAnimationFrame(DGraphicsPtr g, AnimationPtr animation,
         const int16_t dy = parts->at(base + 1);
         const int32_t image = parts->at(base + 2);
         const int32_t flags = parts->at(base + 3);
-        GameImagePtr region = regions.get(image & Animation::kRegionMask);
+        const auto* region =
+            dynamic_cast<const GameImage*>(regions.at(image & Animation::kRegionMask).ptr());
+        if (region == nullptr) throwNullPointer();
         if (flags == 0 || (flags & layerMask) != 0) {
             const bool mirrored = (image & Animation::kMirrorBit) != 0 || mirror;
-            drawImage(g, region, clampToInt32(int64_t{x} + dx), clampToInt32(int64_t{y} + dy), 0,
-                      mirrored ? DGraphics::TRANS_MIRROR : DGraphics::TRANS_NONE, false, alpha);
+            drawRegionOf(graphics, *region, clampToInt32(int64_t{x} + dx),
+                         clampToInt32(int64_t{y} + dy), 0,
+                         mirrored ? DGraphics::TRANS_MIRROR : DGraphics::TRANS_NONE, false, alpha);
         }
         bounds.add(dx, dy, *region);
     }
@@ -274,16 +285,17 @@ int32_t ImageManager::drawAnimationFrame(DGraphicsPtr g, AnimationPtr animation,
     return frame + 1 < shown.getFrameCount() ? frame + 1 : 0;
 }
 
-int32_t ImageManager::drawAnimation(DGraphicsPtr g, int32_t index, int32_t x, int32_t y,
+int32_t ImageManager::drawAnimation(const DGraphicsPtr& g, int32_t index, int32_t x, int32_t y,
                                     int32_t frame, int32_t layerMask, bool mirror, int32_t alpha) {
     if (animations_.isNull()) throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
-    return drawAnimationFrame(std::move(g), animations_->get(index), x, y, frame, layerMask, mirror,
-                              alpha);
+    auto* shown = dynamic_cast<Animation*>(animations_->at(index).ptr());
+    if (shown == nullptr) throwNullPointer();
+    return drawFrameOf(*g, *shown, x, y, frame, layerMask, mirror, alpha);
 }
 
-int32_t ImageManager::drawAnimationOnce(DGraphicsPtr g, int32_t index, int32_t x, int32_t y,
+int32_t ImageManager::drawAnimationOnce(const DGraphicsPtr& g, int32_t index, int32_t x, int32_t y,
                                         int32_t frame) {
-    const int32_t next = drawAnimation(std::move(g), index, x, y, frame, 0, false, 255);
+    const int32_t next = drawAnimation(g, index, x, y, frame, 0, false, 255);
     return next == 0 ? frame : next;
 }
 
@@ -293,19 +305,19 @@ AnimationArrayPtr ImageManager::getAnimations() const { return animations_; }
 
 DImagePtr ImageManager::getAtlas() const { return atlas_; }
 
-AnimationPtr ImageManager::findAnimation(int32_t index) const {
+Animation* ImageManager::animationAt(int32_t index) const {
     if (animations_.isNull() || index < 0 || index >= animations_->length()) return nullptr;
-    return animations_->get(index);
+    return dynamic_cast<Animation*>(animations_->at(index).ptr());
 }
 
 int32_t ImageManager::getAnimationWidth(int32_t index) {
-    AnimationPtr animation = findAnimation(index);
-    return animation.isNull() ? 0 : animation->getBoxWidth();
+    const Animation* animation = animationAt(index);
+    return animation == nullptr ? 0 : animation->getBoxWidth();
 }
 
 int32_t ImageManager::getAnimationHeight(int32_t index) {
-    AnimationPtr animation = findAnimation(index);
-    return animation.isNull() ? 0 : animation->getBoxHeight();
+    const Animation* animation = animationAt(index);
+    return animation == nullptr ? 0 : animation->getBoxHeight();
 }
 
 }  // namespace gamelib

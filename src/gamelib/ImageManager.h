@@ -63,24 +63,25 @@ public:
     // TRANS_ROT180, TRANS_ROT90 and TRANS_ROT270 draw from the turned picture, opaquely
     // or keyed, without alpha; other transforms draw nothing. NullPointerException when
     // nothing is loaded.
-    void drawImage(kvt::microedition::lcdui::DGraphicsPtr g, GameImagePtr region, int32_t x,
-                   int32_t y, int32_t anchor, int32_t transform, bool opaque, int32_t alpha);
+    void drawImage(const kvt::microedition::lcdui::DGraphicsPtr& g, const GameImagePtr& region,
+                   int32_t x, int32_t y, int32_t anchor, int32_t transform, bool opaque,
+                   int32_t alpha);
     // Draws one frame (below 0: frame 0) with its origin at (x, y): every part whose layer
     // flags are 0 or share a bit with layerMask, mirrored when its image bit 15 is set or
     // mirror is true (each region's picture only; offsets stay). The animation's box
     // becomes that of the frame's parts, drawn or not. Returns the next frame, 0 after the
     // last. ArrayIndexOutOfBoundsException for a frame at or past the count.
-    int32_t drawAnimationFrame(kvt::microedition::lcdui::DGraphicsPtr g, AnimationPtr animation,
-                               int32_t x, int32_t y, int32_t frame, int32_t layerMask, bool mirror,
-                               int32_t alpha);
+    int32_t drawAnimationFrame(const kvt::microedition::lcdui::DGraphicsPtr& g,
+                               const AnimationPtr& animation, int32_t x, int32_t y, int32_t frame,
+                               int32_t layerMask, bool mirror, int32_t alpha);
     // drawAnimationFrame of the animation of that index; ArrayIndexOutOfBoundsException
     // for a bad index, NullPointerException for an animation that the file lost.
-    int32_t drawAnimation(kvt::microedition::lcdui::DGraphicsPtr g, int32_t index, int32_t x,
+    int32_t drawAnimation(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t index, int32_t x,
                           int32_t y, int32_t frame, int32_t layerMask, bool mirror, int32_t alpha);
     // drawAnimation with layer mask 0, no mirror, alpha 255; returns the next frame, but
     // frame itself instead of 0, so that the animation stops on its last frame.
-    int32_t drawAnimationOnce(kvt::microedition::lcdui::DGraphicsPtr g, int32_t index, int32_t x,
-                              int32_t y, int32_t frame);
+    int32_t drawAnimationOnce(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t index,
+                              int32_t x, int32_t y, int32_t frame);
     // The box of the frame drawn last (frame 0 before any draw); 0 for a bad index or an
     // absent animation.
     int32_t getAnimationWidth(int32_t index);
@@ -89,6 +90,9 @@ public:
     // Null before a load; the animations are null when the file has none.
     GameImageArrayPtr getImages() const;
     AnimationArrayPtr getAnimations() const;
+    // The animation of that index without taking a count: null for a bad index or an absent
+    // one; valid until the next load.
+    Animation* animationAt(int32_t index) const;
     kvt::microedition::lcdui::DImagePtr getAtlas() const;
     int32_t getAtlasWidth() const { return atlasWidth_; }
     int32_t getAtlasHeight() const { return atlasHeight_; }
@@ -98,10 +102,14 @@ private:
     void clear();
     // Clears the owner of every region of the table.
     static void letGo(const GameImageArrayPtr& images);
-    // The picture turned by one of the four copy transforms, made on first use.
-    kvt::microedition::lcdui::DImagePtr transformedAtlas(int32_t transform);
-    // The animation of that index, or null for a bad index or an absent one.
-    AnimationPtr findAnimation(int32_t index) const;
+    // The picture turned by one of the four copy transforms, made on first use; the
+    // reference stays valid until the next load.
+    const kvt::microedition::lcdui::DImagePtr& transformedAtlas(int32_t transform);
+    // drawImage on plain references: the per-part path of an animation takes no counts.
+    int32_t drawFrameOf(kvt::microedition::lcdui::DGraphics& graphics, Animation& shown, int32_t x,
+                        int32_t y, int32_t frame, int32_t layerMask, bool mirror, int32_t alpha);
+    void drawRegionOf(kvt::microedition::lcdui::DGraphics& graphics, const GameImage& r, int32_t x,
+                      int32_t y, int32_t anchor, int32_t transform, bool opaque, int32_t alpha);
 
     GameImageArrayPtr images_;
     AnimationArrayPtr animations_;

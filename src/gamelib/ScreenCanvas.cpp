@@ -78,7 +78,13 @@ int32_t digitOf(int32_t keyCode) {
 
 // ArrayIndexOutOfBoundsException for a bad index; a missing table is a NullPointerException,
 // and so is the use of a missing font.
-ImageFontPtr currentImageFont() { return ScreenCanvas::fonts->get(ScreenCanvas::currentFont); }
+// The current font without taking a count: it is measured and drawn with several times a
+// frame.
+ImageFont& currentImageFont() {
+    auto* font = dynamic_cast<ImageFont*>(ScreenCanvas::fonts->at(ScreenCanvas::currentFont).ptr());
+    if (font == nullptr) kvt::lang::throwNullPointer();
+    return *font;
+}
 
 }  // namespace
 
@@ -273,15 +279,15 @@ void ScreenCanvas::loadFonts(DStringPtr prefix) {
     currentFont = 0;
 }
 
-int32_t ScreenCanvas::getFontHeight() { return currentImageFont()->getHeight(); }
+int32_t ScreenCanvas::getFontHeight() { return currentImageFont().getHeight(); }
 
 int32_t ScreenCanvas::stringWidth(DStringPtr text) {
-    return currentImageFont()->stringWidth(std::move(text));
+    return currentImageFont().stringWidth(std::move(text));
 }
 
 void ScreenCanvas::drawString(DGraphicsPtr graphics, DStringPtr text, int32_t x, int32_t y,
                               int32_t anchor, int32_t alpha) {
-    currentImageFont()->drawString(std::move(graphics), std::move(text), x, y, anchor, alpha);
+    currentImageFont().drawString(std::move(graphics), std::move(text), x, y, anchor, alpha);
 }
 
 void ScreenCanvas::drawStringWrapped(DGraphicsPtr graphics, DStringPtr text, int32_t x, int32_t y,

@@ -50,10 +50,15 @@ AnimationPtr GUIAnimation::getAnimation() const {
     return all->get(animationIndex);
 }
 
+Animation* GUIAnimation::animation() const {
+    if (kind != GUI_ANIM_ANIMATION || images == nullptr) return nullptr;
+    return images->animationAt(animationIndex);
+}
+
 GUIRect GUIAnimation::getFrameArea(int32_t id) const {
-    AnimationPtr animation = getAnimation();
+    Animation* shown = animation();
     GUIRect area;
-    if (animation == nullptr || !animation->getRect(id, frame, area.x, area.y, area.w, area.h)) {
+    if (shown == nullptr || !shown->getRect(id, frame, area.x, area.y, area.w, area.h)) {
         return GUIRect();
     }
     return area;
@@ -61,9 +66,9 @@ GUIRect GUIAnimation::getFrameArea(int32_t id) const {
 
 GUIPoint GUIAnimation::getSize() const {
     if (kind == GUI_ANIM_ANIMATION) {
-        AnimationPtr animation = getAnimation();
-        if (animation == nullptr) return GUIPoint();
-        return GUIPoint(animation->getBoxWidth(), animation->getBoxHeight());
+        const Animation* shown = animation();
+        if (shown == nullptr) return GUIPoint();
+        return GUIPoint(shown->getBoxWidth(), shown->getBoxHeight());
     }
     if (kind == GUI_ANIM_IMAGE && image != nullptr) {
         return GUIPoint(image->getWidth(), image->getHeight());
@@ -73,37 +78,37 @@ GUIPoint GUIAnimation::getSize() const {
 
 GUIPoint GUIAnimation::getMaxSize() const {
     if (kind == GUI_ANIM_ANIMATION) {
-        AnimationPtr animation = getAnimation();
-        if (animation == nullptr) return GUIPoint();
-        return GUIPoint(guiSaturate(int64_t{animation->getAllMaxX()} - animation->getAllMinX()),
-                        guiSaturate(int64_t{animation->getAllMaxY()} - animation->getAllMinY()));
+        const Animation* shown = animation();
+        if (shown == nullptr) return GUIPoint();
+        return GUIPoint(guiSaturate(int64_t{shown->getAllMaxX()} - shown->getAllMinX()),
+                        guiSaturate(int64_t{shown->getAllMaxY()} - shown->getAllMinY()));
     }
     return getSize();
 }
 
 GUIRect GUIAnimation::getBox() const {
-    AnimationPtr animation = getAnimation();
-    if (animation == nullptr) return GUIRect();
-    return GUIRect(animation->getBoxX(), animation->getBoxY(), animation->getBoxWidth(),
-                   animation->getBoxHeight());
+    const Animation* shown = animation();
+    if (shown == nullptr) return GUIRect();
+    return GUIRect(shown->getBoxX(), shown->getBoxY(), shown->getBoxWidth(), shown->getBoxHeight());
 }
 
-int32_t GUIAnimation::paint(DGraphicsPtr g, int32_t x, int32_t y, bool atOrigin, int32_t layerMask,
-                            bool mirror) {
+int32_t GUIAnimation::paint(const DGraphicsPtr& g, int32_t x, int32_t y, bool atOrigin,
+                            int32_t layerMask, bool mirror) {
     switch (kind) {
         case GUI_ANIM_ANIMATION: {
             // A missing atlas or animation is a NullPointerException.
             ImageManager& atlas = *images;
-            Animation& animation = *getAnimation();
+            Animation* shown = animation();
+            if (shown == nullptr) kvt::lang::throwNullPointer();
             int64_t px = x;
             int64_t py = y;
             if (atOrigin) {
-                px += animation.getBoxX();
-                py += animation.getBoxY();
+                px += shown->getBoxX();
+                py += shown->getBoxY();
             }
             int32_t next = atlas.drawAnimation(
-                g, animationIndex, guiSaturate(px - animation.getAllMinX()),
-                guiSaturate(py - animation.getAllMinY()), frame, layerMask, mirror, 255);
+                g, animationIndex, guiSaturate(px - shown->getAllMinX()),
+                guiSaturate(py - shown->getAllMinY()), frame, layerMask, mirror, 255);
             finished = !loop && next == 0;
             return next;
         }
@@ -127,7 +132,7 @@ int32_t GUIAnimation::paint(DGraphicsPtr g, int32_t x, int32_t y, bool atOrigin,
     }
 }
 
-void GUIAnimation::paintAndAdvance(DGraphicsPtr g, int32_t x, int32_t y, bool atOrigin,
+void GUIAnimation::paintAndAdvance(const DGraphicsPtr& g, int32_t x, int32_t y, bool atOrigin,
                                    int32_t layerMask, bool mirror) {
     int32_t next = paint(g, x, y, atOrigin, layerMask, mirror);
     if (kind != GUI_ANIM_ANIMATION) return;
@@ -140,7 +145,7 @@ void GUIAnimation::paintAndAdvance(DGraphicsPtr g, int32_t x, int32_t y, bool at
     }
 }
 
-void GUIAnimation::paintTiled(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h,
+void GUIAnimation::paintTiled(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h,
                               bool atOrigin) {
     GUIRect saved = GUIEngine::getClip(g);
     if (atOrigin && kind == GUI_ANIM_ANIMATION) {

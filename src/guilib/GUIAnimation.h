@@ -37,6 +37,9 @@ public:
     bool isFinished() const;
     // The atlas's animation; null for the other kinds (or an index the atlas lacks).
     AnimationPtr getAnimation() const;
+    // getAnimation without taking a count, for the paint path; valid while the atlas keeps
+    // its load.
+    Animation* animation() const;
     // The named rectangle id of the current frame, relative to the animation's origin;
     // (0, 0, 0, 0) when absent and for the other kinds.
     GUIRect getFrameArea(int32_t id) const;
@@ -50,16 +53,16 @@ public:
     // Draws once; returns the next frame (0 after the last, and for the other kinds).
     // Without atOrigin (x, y) is the top-left corner of the box over all frames; with it,
     // the animation's own origin.
-    int32_t paint(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, bool atOrigin,
-                  int32_t layerMask, bool mirror);
+    int32_t paint(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                  bool atOrigin, int32_t layerMask, bool mirror);
     // paint, then steps the animation: a looping one or one before its last frame moves on
     // and asks the engine for a repaint; otherwise it is finished and stays on its last frame.
-    void paintAndAdvance(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y,
+    void paintAndAdvance(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
                          bool atOrigin, int32_t layerMask, bool mirror);
     // Fills (x, y, w, h) with repeats, clipped to it; a rectangle is drawn once over it.
     // Draws nothing when the tile size comes out below 1.
-    void paintTiled(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
-                    int32_t h, bool atOrigin);
+    void paintTiled(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                    int32_t w, int32_t h, bool atOrigin);
 
     int32_t kind;
     ImageManagerPtr images;

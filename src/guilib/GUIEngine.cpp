@@ -185,17 +185,17 @@ void GUIEngine::paint(bool topOnly) {
     }
 }
 
-GUIRect GUIEngine::getClip(DGraphicsPtr g) {
+GUIRect GUIEngine::getClip(const DGraphicsPtr& g) {
     return GUIRect(g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight());
 }
 
-void GUIEngine::setClip(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUIEngine::setClip(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     g->setClip(x, y, w, h);
 }
 
-void GUIEngine::setClip(DGraphicsPtr g, const GUIRect& r) { g->setClip(r.x, r.y, r.w, r.h); }
+void GUIEngine::setClip(const DGraphicsPtr& g, const GUIRect& r) { g->setClip(r.x, r.y, r.w, r.h); }
 
-void GUIEngine::clipRect(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUIEngine::clipRect(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     g->clipRect(x, y, w, h);
 }
 

@@ -111,13 +111,13 @@ public:
     void paint(bool topOnly);
 
     // The clip of g as a rectangle.
-    static GUIRect getClip(kvt::microedition::lcdui::DGraphicsPtr g);
-    static void setClip(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
-                        int32_t h);
+    static GUIRect getClip(const kvt::microedition::lcdui::DGraphicsPtr& g);
+    static void setClip(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                        int32_t w, int32_t h);
     // The clip narrowed to the rectangle.
-    static void clipRect(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
-                         int32_t h);
-    static void setClip(kvt::microedition::lcdui::DGraphicsPtr g, const GUIRect& r);
+    static void clipRect(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                         int32_t w, int32_t h);
+    static void setClip(const kvt::microedition::lcdui::DGraphicsPtr& g, const GUIRect& r);
 
     // ---- fields (public: the game writes languageIndex, tests read the pointer state) ----
 

@@ -54,7 +54,8 @@ int32_t GUIFont::stringWidth(DStringPtr text) {
     return systemFont->stringWidth(std::move(text));
 }
 
-void GUIFont::drawString(DGraphicsPtr g, DStringPtr text, int32_t x, int32_t y, int32_t anchor) {
+void GUIFont::drawString(const DGraphicsPtr& g, DStringPtr text, int32_t x, int32_t y,
+                         int32_t anchor) {
     if (kind == GUI_FONT_IMAGE) {
         imageFont->drawString(std::move(g), std::move(text), x, y, anchor, 255);
         return;

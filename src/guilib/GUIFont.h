@@ -33,8 +33,8 @@ public:
     // Draws the text with its anchor point at (x, y) (DGraphics anchors). A platform font
     // sets the graphics' font and (unless colour is -1) colour for the call and restores
     // both afterwards, also when drawing throws; a bitmap font draws opaquely.
-    void drawString(kvt::microedition::lcdui::DGraphicsPtr g, kvt::lang::DStringPtr text, int32_t x,
-                    int32_t y, int32_t anchor);
+    void drawString(const kvt::microedition::lcdui::DGraphicsPtr& g, kvt::lang::DStringPtr text,
+                    int32_t x, int32_t y, int32_t anchor);
 
     int32_t kind;
     ImageFontPtr imageFont;                         // null for a platform font

@@ -109,7 +109,7 @@ int32_t GUISlider::barLength(int32_t trackWidth) const {
     return guiSaturate(int64_t{value} * trackWidth / range);
 }
 
-void GUISlider::paintBackground(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUISlider::paintBackground(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     GUIWidget::paintBackground(g, x, y, w, h);
     GUIAnimationPtr bar = getSkin(GUI_PART_SLIDER_BAR);
     if (bar == nullptr) return;
@@ -121,7 +121,7 @@ void GUISlider::paintBackground(DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
     GUIEngine::setClip(g, saved);
 }
 
-void GUISlider::paintBorder(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUISlider::paintBorder(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     GUIWidget::paintBorder(g, x, y, w, h);
     GUIAnimationPtr knob = getSkin(GUI_PART_SLIDER_KNOB);
     if (knob == nullptr) return;
@@ -132,7 +132,7 @@ void GUISlider::paintBorder(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int
     knob->paint(g, guiSaturate(kx), guiSaturate(ky), false, 0, false);
 }
 
-void GUISlider::paintText(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUISlider::paintText(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     GUIWidget::paintText(g, x, y, w, h);
 }
 

@@ -44,12 +44,12 @@ public:
     void handlePointer(const GUIAction& action);
 
     // The widget's background, then the bar over the track up to the value.
-    void paintBackground(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
-                         int32_t h) override;
+    void paintBackground(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                         int32_t w, int32_t h) override;
     // The widget's border, then the knob at the value.
-    void paintBorder(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
-                     int32_t h) override;
-    void paintText(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
+    void paintBorder(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                     int32_t w, int32_t h) override;
+    void paintText(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y, int32_t w,
                    int32_t h) override;
 
     // Action callbacks; the action's source is the slider.

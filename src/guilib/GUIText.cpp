@@ -27,7 +27,7 @@ GUIText::~GUIText() = default;
 void GUIText::setText(DStringPtr markup) {
     markup_ = std::move(markup);
     root_ = nullptr;
-    layoutWidth_ = -1;
+    forgetLayouts();
 }
 
 void GUIText::setTextId(DStringPtr key) {
@@ -51,7 +51,7 @@ void GUIText::validate() {
 
 void GUIText::rebuild() {
     root_ = nullptr;
-    layoutWidth_ = -1;
+    forgetLayouts();
     if (markup_.isNull()) return;
     auto root = dnew<GUITextChunk>(GUI_CHUNK_PARAGRAPH, 0);
     ParseState state;
@@ -76,7 +76,7 @@ void GUIText::setToken(DStringPtr name, DObjectPtr value) {
         tokens_->remove(lower);
     }
     root_ = nullptr;
-    layoutWidth_ = -1;
+    forgetLayouts();
 }
 
 DObjectPtr GUIText::getToken(DStringPtr name) {
@@ -90,6 +90,7 @@ DObjectPtr GUIText::getToken(DStringPtr name) {
 int32_t GUIText::getHeight(int32_t width) {
     validate();
     if (root_.isNull()) return 0;
+    if (width != layoutWidth_ && width == measuredWidth_) return measuredHeight_;
     layout(width);
     return height_;
 }
@@ -97,12 +98,25 @@ int32_t GUIText::getHeight(int32_t width) {
 int32_t GUIText::getWidth(int32_t width) {
     validate();
     if (root_.isNull()) return 0;
+    if (width != layoutWidth_ && width == measuredWidth_) return measuredTextWidth_;
     layout(width);
     return width_;
 }
 
+void GUIText::forgetLayouts() {
+    layoutWidth_ = -1;
+    measuredWidth_ = -1;
+}
+
 void GUIText::layout(int32_t width) {
     if (width == layoutWidth_ || root_.isNull()) return;
+    // The replaced layout's sizes stay known: a widget that measures its text at one width
+    // and paints it at another lays it out once, not twice a frame.
+    if (layoutWidth_ >= 0) {
+        measuredWidth_ = layoutWidth_;
+        measuredHeight_ = height_;
+        measuredTextWidth_ = width_;
+    }
     // A layout that throws leaves none behind, so the next call tries again.
     layoutWidth_ = -1;
     width_ = 0;

@@ -74,7 +74,7 @@ public:
     void layout(int32_t width);
     // Paints the text into the box (x, y, w, h), laid out for w and placed vertically by
     // the vertical bits of align; words outside the clip of g are skipped.
-    void paint(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
+    void paint(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y, int32_t w,
                int32_t h);
 
     // text as mark-up that shows it literally: every "<" written "&lt;". Blanks and
@@ -117,6 +117,9 @@ private:
     static void measureChunk(GUITextChunk& chunk);
     GUIFontPtr baseFont() const;
     int32_t layoutChunk(GUITextChunk& paragraph, int32_t width);
+    // Drops the layout and the measure kept from the one before (the text or its tokens
+    // changed).
+    void forgetLayouts();
     void paintChunk(const kvt::microedition::lcdui::DGraphicsPtr& g, const GUITextChunk& paragraph,
                     int64_t x, int64_t y);
 
@@ -126,6 +129,10 @@ private:
     int32_t layoutWidth_ = -1;
     int32_t height_ = 0;
     int32_t width_ = 0;
+    // The sizes of the layout before the current one, at measuredWidth_ (-1: none).
+    int32_t measuredWidth_ = -1;
+    int32_t measuredHeight_ = 0;
+    int32_t measuredTextWidth_ = 0;
     GUITextChunkPtr root_;
     GUIFontPtr font_;
     kvt::util::DHashtablePtr tokens_;

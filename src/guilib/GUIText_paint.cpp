@@ -18,7 +18,7 @@ using kvt::microedition::lcdui::DImage;
 using kvt::microedition::lcdui::DImagePtr;
 using textlocal::clampToInt32;
 
-void GUIText::paint(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUIText::paint(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     validate();
     layout(w);
     if (height_ == 0 || root_.isNull()) return;

@@ -83,13 +83,13 @@ public:
     virtual void hitTest(GUIRect area);
     // Skin parts; (x, y, w, h) is the client rectangle on the screen, for paintFill the
     // widget's rectangle on the screen.
-    virtual void paintBackground(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y,
-                                 int32_t w, int32_t h);
-    virtual void paintFill(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y,
+    virtual void paintBackground(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x,
+                                 int32_t y, int32_t w, int32_t h);
+    virtual void paintFill(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
                            int32_t w, int32_t h);
-    virtual void paintBorder(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y,
+    virtual void paintBorder(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
                              int32_t w, int32_t h);
-    virtual void paintText(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y,
+    virtual void paintText(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
                            int32_t w, int32_t h);
     // With autoSize: the client size follows the background skin's size over all frames.
     virtual void validateSize();
@@ -108,10 +108,10 @@ public:
     // parent's rectangle on the screen (the screen for a root).
     virtual void update(GUIRect clip, GUIRect origin);
     // The paint pass at the parent's origin (x, y) on the screen.
-    virtual void paint(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
-                       int32_t h);
+    virtual void paint(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
+                       int32_t w, int32_t h);
     // The overlay children, at the parent's origin (x, y).
-    virtual void paintOverlay(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y,
+    virtual void paintOverlay(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y,
                               int32_t w, int32_t h);
     // The key tick (GUIWidget_focus.cpp): key events to the focused widgets.
     virtual bool tick();
@@ -141,6 +141,9 @@ public:
     GUIWidget* getParentRaw() const { return parent_; }
     // The list of a layer; ArrayIndexOutOfBoundsException outside 0..2.
     kvt::util::DVectorPtr getChildren(int32_t layer) const;
+    // getChildren without taking a count, for the passes over the tree each frame: the lists
+    // live as long as the widget.
+    kvt::util::DVector& layerList(int32_t layer) const;
     // Layers 0, 1, 2, each list in order; recursive: each child's subtree right after the
     // child itself. Null when none.
     GUIWidgetPtr findById(int32_t id, bool recursive);
@@ -220,9 +223,15 @@ public:
     void clearSkins();
     // The transition skin while a change is pending, else the steady one; null when none.
     GUIAnimationPtr getSkin(int32_t part) const;
+    // getSkin without taking a count, for the paint passes; valid until the skins change.
+    GUIAnimation* skinOf(int32_t part) const;
     // Chooses the best-scoring entry of every part for the state; returns how many parts
     // got one.
     int32_t resolveSkins(bool transition);
+    // Whether a change of the changed state bits can choose other skins.
+    bool skinsFollow(uint32_t changed) const {
+        return skinsChanged || (changed & skinStateBits) != 0;
+    }
     // The number of set bits of v.
     static int32_t bitCount(uint32_t v);
 
@@ -314,6 +323,11 @@ public:
     // DInteger part to the chosen GUIAnimation; null until the first choice.
     kvt::util::DHashtablePtr transitionSkins;
     kvt::util::DHashtablePtr steadySkins;
+    // The state bits any skin entry looks at (a superset after removals), and whether entries
+    // were added or cleared since the steady table was last chosen: a change of other bits
+    // chooses the same skins, so it is not chosen again.
+    uint32_t skinStateBits = 0;
+    bool skinsChanged = true;
     GUITextPtr text;
     int64_t keyRepeatInterval = kKeyRepeatMillis;
     // Clock milliseconds of the last key event sent.

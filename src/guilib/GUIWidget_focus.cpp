@@ -29,6 +29,14 @@ std::vector<GUIWidgetPtr> snapshot(const kvt::util::DVectorArrayPtr& children, i
     return out;
 }
 
+bool hasFocusedChild(const kvt::util::DVector& list) {
+    for (int32_t i = 0; i < list.size(); ++i) {
+        auto* child = dynamic_cast<GUIWidget*>(list.elementAt(i));
+        if (child != nullptr && (child->flags & GUI_STATE_FOCUSED) != 0) return true;
+    }
+    return false;
+}
+
 // Bounds outside every tab index.
 constexpr int64_t kBelowAll = int64_t{INT32_MIN} - 1;
 constexpr int64_t kAboveAll = int64_t{INT32_MAX} + 1;
@@ -134,9 +142,13 @@ void GUIWidget::focusVertical() {
 }
 
 bool GUIWidget::tickChildren() {
+    if (children == nullptr) return false;
     GUIWidgetPtr self(this);
     bool handled = false;
     for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {
+        // Only a focused child's tick does anything: a layer without one, as most are, is
+        // passed over without copying it.
+        if (!hasFocusedChild(layerList(l))) continue;
         for (const GUIWidgetPtr& child : snapshot(children, l)) {
             if (child->tick()) handled = true;
         }

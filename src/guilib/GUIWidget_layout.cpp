@@ -76,9 +76,9 @@ GUIRect GUIWidget::getContentBounds() {
 
 void GUIWidget::computeContentBounds() {
     GUIRect box;
-    DVectorPtr list = children->get(GUI_LAYER_CONTENT);
-    for (int32_t i = list->size() - 1; i >= 0; --i) {
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+    const kvt::util::DVector& list = layerList(GUI_LAYER_CONTENT);
+    for (int32_t i = list.size() - 1; i >= 0; --i) {
+        auto* child = dynamic_cast<GUIWidget*>(list.elementAt(i));
         if (child == nullptr || (child->flags & GUI_STATE_VISIBLE) == 0) continue;
         GUIRect size = child->getBounds();
         box = box.unionWith(child->rectToParent(GUIRect(0, 0, size.w, size.h), false));
@@ -166,10 +166,10 @@ void GUIWidget::update(GUIRect clip, GUIRect origin) {
 
 void GUIWidget::updateChildren(int32_t l, GUIRect clip, GUIRect origin) {
     if (((flags | requestedFlags) & GUI_STATE_VISIBLE) == 0) return;
-    DVectorPtr list = children->get(l);
-    for (int32_t i = list->size() - 1; i >= 0; --i) {
-        if (i >= list->size()) continue;
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+    const kvt::util::DVector& list = layerList(l);
+    for (int32_t i = list.size() - 1; i >= 0; --i) {
+        if (i >= list.size()) continue;
+        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list.elementAt(i)));
         if (child != nullptr) child->update(clip, origin);
     }
 }

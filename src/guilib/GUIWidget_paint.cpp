@@ -22,13 +22,13 @@ namespace {
 // A border corner: its current box and its size over all frames. Corner and edge skins
 // must be atlas animations (NullPointerException otherwise); a missing one counts as 0.
 struct BorderPiece {
-    GUIAnimationPtr skin;
+    GUIAnimation* skin;
     GUIRect box;
     GUIPoint max;
 
-    explicit BorderPiece(GUIAnimationPtr s) : skin(s) {
+    explicit BorderPiece(GUIAnimation* s) : skin(s) {
         if (skin == nullptr) return;
-        skin->getAnimation().get();
+        if (skin->animation() == nullptr) kvt::lang::throwNullPointer();
         box = skin->getBox();
         max = skin->getMaxSize();
     }
@@ -38,7 +38,7 @@ int32_t sum(int64_t a, int64_t b) { return guiSaturate(a + b); }
 
 }  // namespace
 
-void GUIWidget::paint(DGraphicsPtr g, int32_t x, int32_t y, int32_t, int32_t) {
+void GUIWidget::paint(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t, int32_t) {
     if (((flags | requestedFlags) & GUI_STATE_VISIBLE) == 0) return;
     GUIWidgetPtr self(this);
     GUIRect saved = GUIEngine::getClip(g);
@@ -54,39 +54,39 @@ void GUIWidget::paint(DGraphicsPtr g, int32_t x, int32_t y, int32_t, int32_t) {
             paintBackground(g, c.x, c.y, c.w, c.h);
             paintText(g, c.x, c.y, c.w, c.h);
             // From this widget's corner, as in the update pass (see update).
-            DVectorPtr list = children->get(GUI_LAYER_CONTENT);
-            for (int32_t i = 0; i < list->size(); ++i) {
-                GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+            const kvt::util::DVector& list = layerList(GUI_LAYER_CONTENT);
+            for (int32_t i = 0; i < list.size(); ++i) {
+                GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list.elementAt(i)));
                 if (child != nullptr) child->paint(g, b.x, b.y, b.w, b.h);
             }
         }
         GUIEngine::setClip(g, saved);
         paintBorder(g, c.x, c.y, c.w, c.h);
-        DVectorPtr decorations = children->get(GUI_LAYER_DECORATION);
-        for (int32_t i = 0; i < decorations->size(); ++i) {
-            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(decorations->elementAt(i)));
+        const kvt::util::DVector& decorations = layerList(GUI_LAYER_DECORATION);
+        for (int32_t i = 0; i < decorations.size(); ++i) {
+            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(decorations.elementAt(i)));
             if (child != nullptr) child->paint(g, b.x, b.y, b.w, b.h);
         }
     }
     checkTransitions();
 }
 
-void GUIWidget::paintOverlay(DGraphicsPtr g, int32_t x, int32_t y, int32_t, int32_t) {
+void GUIWidget::paintOverlay(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t, int32_t) {
     if ((flags & GUI_STATE_VISIBLE) == 0) return;
     GUIRect r = rectToParent(GUIRect(0, 0, bounds.w, bounds.h), true);
-    DVectorPtr list = children->get(GUI_LAYER_OVERLAY);
-    for (int32_t i = 0; i < list->size(); ++i) {
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+    const kvt::util::DVector& list = layerList(GUI_LAYER_OVERLAY);
+    for (int32_t i = 0; i < list.size(); ++i) {
+        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list.elementAt(i)));
         if (child != nullptr) child->paint(g, sum(x, r.x), sum(y, r.y), r.w, r.h);
     }
 }
 
-void GUIWidget::paintFill(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (GUIAnimationPtr fill = getSkin(GUI_PART_FILL)) fill->paintTiled(g, x, y, w, h, false);
+void GUIWidget::paintFill(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (GUIAnimation* fill = skinOf(GUI_PART_FILL)) fill->paintTiled(g, x, y, w, h, false);
 }
 
-void GUIWidget::paintBackground(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
-    GUIAnimationPtr background = getSkin(GUI_PART_BACKGROUND);
+void GUIWidget::paintBackground(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
+    GUIAnimation* background = skinOf(GUI_PART_BACKGROUND);
     if (background == nullptr) return;
     if (background->tile) {
         background->paintTiled(g, x, y, w, h, false);
@@ -95,10 +95,10 @@ void GUIWidget::paintBackground(DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
     }
 }
 
-void GUIWidget::paintText(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
+void GUIWidget::paintText(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (text == nullptr) return;
     GUIRect area(x, y, w, h);
-    if (GUIAnimationPtr background = getSkin(GUI_PART_BACKGROUND)) {
+    if (const GUIAnimation* background = skinOf(GUI_PART_BACKGROUND)) {
         GUIRect frameArea = background->getFrameArea(0);
         if (frameArea.w > 0 && frameArea.h > 0) {
             area = GUIRect(sum(x, frameArea.x), sum(y, frameArea.y), frameArea.w, frameArea.h);
@@ -110,17 +110,17 @@ void GUIWidget::paintText(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32
     GUIEngine::setClip(g, saved);
 }
 
-void GUIWidget::paintBorder(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int32_t h) {
-    BorderPiece topLeft(getSkin(GUI_PART_TOP_LEFT));
-    BorderPiece topRight(getSkin(GUI_PART_TOP_RIGHT));
-    BorderPiece bottomLeft(getSkin(GUI_PART_BOTTOM_LEFT));
-    BorderPiece bottomRight(getSkin(GUI_PART_BOTTOM_RIGHT));
+void GUIWidget::paintBorder(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t w, int32_t h) {
+    BorderPiece topLeft(skinOf(GUI_PART_TOP_LEFT));
+    BorderPiece topRight(skinOf(GUI_PART_TOP_RIGHT));
+    BorderPiece bottomLeft(skinOf(GUI_PART_BOTTOM_LEFT));
+    BorderPiece bottomRight(skinOf(GUI_PART_BOTTOM_RIGHT));
     int64_t right = int64_t{x} + w;
     int64_t bottom = int64_t{y} + h;
     // The edges run between the corners' drawn boxes.
     auto horizontal = [&](int32_t part, const BorderPiece& left, const BorderPiece& rightCorner,
                           int64_t edgeY) {
-        BorderPiece edge(getSkin(part));
+        BorderPiece edge(skinOf(part));
         if (edge.skin == nullptr) return;
         int64_t a = left.skin != nullptr ? int64_t{left.box.x} + left.max.x : 0;
         int64_t b = rightCorner.skin != nullptr ? rightCorner.box.x : 0;
@@ -129,7 +129,7 @@ void GUIWidget::paintBorder(DGraphicsPtr g, int32_t x, int32_t y, int32_t w, int
     };
     auto vertical = [&](int32_t part, const BorderPiece& top, const BorderPiece& bottomCorner,
                         int64_t edgeX) {
-        BorderPiece edge(getSkin(part));
+        BorderPiece edge(skinOf(part));
         if (edge.skin == nullptr) return;
         int64_t a = top.skin != nullptr ? int64_t{top.max.y} + top.box.y : 0;
         int64_t b = bottomCorner.skin != nullptr ? bottomCorner.box.y : 0;

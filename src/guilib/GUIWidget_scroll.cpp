@@ -56,22 +56,28 @@ int32_t GUIWidget::clampScrollY(int32_t y) {
 }
 
 void GUIWidget::smoothScroll() {
-    GUIWidgetPtr self(this);
+    // One look at the content serves every clamp of the step: nothing in between changes it,
+    // and an empty content is measured again at every look.
+    const GUIRect content = getContentBounds();
+    auto clampX = [&](int64_t x) { return clampRange(x, content.x, content.w, clientRect.w); };
+    auto clampY = [&](int64_t y) { return clampRange(y, content.y, content.h, clientRect.h); };
     int32_t oldX = scrollX;
     int32_t oldY = scrollY;
-    int32_t clampedX = clampScrollX(scrollTargetX);
-    int32_t clampedY = clampScrollY(scrollTargetY);
+    int32_t clampedX = clampX(scrollTargetX);
+    int32_t clampedY = clampY(scrollTargetY);
     if (scrollXEnabled && scrollX != scrollTargetX) {
-        scrollX = clampScrollX(stepToward(scrollX, scrollTargetX, clampedX, clientRect.w));
+        scrollX = clampX(stepToward(scrollX, scrollTargetX, clampedX, clientRect.w));
     }
     if (scrollYEnabled && scrollY != scrollTargetY) {
-        scrollY = clampScrollY(stepToward(scrollY, scrollTargetY, clampedY, clientRect.h));
+        scrollY = clampY(stepToward(scrollY, scrollTargetY, clampedY, clientRect.h));
     }
     if (scrollX == oldX && scrollY == oldY) {
         scrollTargetX = clampedX;
         scrollTargetY = clampedY;
         return;
     }
+    // Held only where an event may run code that drops the widget: every frame walks here.
+    GUIWidgetPtr self(this);
     handleEvent(GUI_EVENT_SCROLLED, false, nullptr, 0);
     if (GUIEngine* engine = GUIEngine::current()) engine->repaintNeeded = true;
 }

@@ -52,6 +52,8 @@ void GUIWidget::addSkinEntry(int32_t part, GUIAnimationPtr animation, int32_t st
     if (animation != nullptr) {
         list->addElement(dnew<GUIWidgetAnimation>(stateValue, stateMask, animation));
     }
+    skinStateBits |= static_cast<uint32_t>(stateMask) & 0x7FFFFFFFu;
+    skinsChanged = true;
 }
 
 GUIAnimationPtr GUIWidget::addSkin(int32_t part, ImageManagerPtr images, int32_t animationIndex,
@@ -79,17 +81,21 @@ void GUIWidget::clearSkins() {
     if (skins != nullptr) skins->clear();
     if (transitionSkins != nullptr) transitionSkins->clear();
     if (steadySkins != nullptr) steadySkins->clear();
+    skinsChanged = true;
 }
 
-GUIAnimationPtr GUIWidget::getSkin(int32_t part) const {
+GUIAnimationPtr GUIWidget::getSkin(int32_t part) const { return GUIAnimationPtr(skinOf(part)); }
+
+GUIAnimation* GUIWidget::skinOf(int32_t part) const {
     const kvt::util::DHashtablePtr& table = isChangePending() ? transitionSkins : steadySkins;
     if (table == nullptr) return nullptr;
-    return GUIAnimationPtr(dynamic_cast<GUIAnimation*>(table->getInt(part)));
+    return dynamic_cast<GUIAnimation*>(table->getInt(part));
 }
 
 int32_t GUIWidget::resolveSkins(bool transition) {
     kvt::util::DHashtablePtr& target = transition ? transitionSkins : steadySkins;
     if (target != nullptr) target->clear();
+    if (!transition) skinsChanged = false;
     if (skins == nullptr) return 0;
     uint32_t state = static_cast<uint32_t>(transition ? requestedFlags : flags);
     uint32_t changing = static_cast<uint32_t>(requestedFlags ^ flags);

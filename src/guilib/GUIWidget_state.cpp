@@ -74,7 +74,14 @@ void GUIWidget::setFlag(int32_t mask, bool on) {
         }
     }
     requestedFlags = on ? (requestedFlags | mask) : (requestedFlags & ~mask);
-    int32_t transitions = resolveSkins(true);
+    // Bits that no entry looks at have no transition to play (the moved flag is cleared so
+    // on every widget after a layout).
+    int32_t transitions = 0;
+    if ((static_cast<uint32_t>(requestedFlags ^ flags) & skinStateBits) != 0) {
+        transitions = resolveSkins(true);
+    } else if (transitionSkins != nullptr) {
+        transitionSkins->clear();
+    }
     if (transitions == 0 || isHidden()) applyState();
 }
 
@@ -98,7 +105,7 @@ void GUIWidget::applyState() {
     flags = requestedFlags;
     uint32_t before = static_cast<uint32_t>(previousFlags);
     uint32_t after = static_cast<uint32_t>(flags);
-    resolveSkins(false);
+    if (skinsFollow(before ^ after)) resolveSkins(false);
     for (int32_t bit = 0; bit < 32; ++bit) {
         uint32_t m = uint32_t{1} << bit;
         if (((before ^ after) & m) == 0) continue;

@@ -37,6 +37,14 @@ void FrogDisplay::update(uint32_t flags) {
     }
 }
 
+void FrogDisplay::updateFrom(const FrogSurface& frame) {
+    if (destroyed_ || frame.getWidth() != backBuffer_->getWidth() ||
+        frame.getHeight() != backBuffer_->getHeight()) {
+        return;
+    }
+    present(frame);
+}
+
 void FrogDisplay::destroy() {
     destroyed_ = true;
     backBuffer_->destroy();

@@ -48,6 +48,11 @@ public:
     // Does nothing after destroy.
     void update(uint32_t flags = 0);
 
+    // Shows frame in place of the back buffer, which keeps its pixels; saves the copy into
+    // the back buffer when another surface of the same size holds the picture. A frame of
+    // another size shows nothing. Does nothing after destroy.
+    void updateFrom(const FrogSurface& frame);
+
     // Releases the screen (window, renderer) and the back buffer's pixels. Repeating it is
     // harmless; the destructor calls it too.
     virtual void destroy();

@@ -245,8 +245,9 @@ bool readSubStreamsInfo(Bytes& in, Streams* streams) {
     }
     // With one stream a block there are no sizes to list.
     if (id == kSize && !in.number(&id)) return false;
-    while (id != kEnd) {
-        if (id != kCrc) return false;
+    // One record of CRCs at most, as the format has it: were more taken, each would cost a
+    // look at every block for two bytes of the list.
+    if (id == kCrc) {
         uint64_t unknown = 0;
         for (const Block& block : streams->blocks) unknown += block.crcDefined ? 0 : 1;
         std::vector<bool> defined;
@@ -261,7 +262,7 @@ bool readSubStreamsInfo(Bytes& in, Streams* streams) {
         }
         if (!in.number(&id)) return false;
     }
-    return true;
+    return id == kEnd;
 }
 
 bool readStreamsInfo(Bytes& in, Streams* streams) {
@@ -387,10 +388,11 @@ bool decodeLzma(const SevenZipItem& item, const uint8_t* packed, std::vector<uin
         *detail = "bad LZMA properties";
         return false;
     }
-    // No distance reaches back further than the entry itself.
+    // No distance reaches back further than the entry itself. The declared size may lie
+    // below the least one liblzma takes.
     auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
-    options->dict_size = static_cast<uint32_t>(
-        std::clamp<uint64_t>(item.size, LZMA_DICT_SIZE_MIN, options->dict_size));
+    const uint64_t needed = std::min<uint64_t>(item.size, options->dict_size);
+    options->dict_size = static_cast<uint32_t>(std::max<uint64_t>(needed, LZMA_DICT_SIZE_MIN));
     lzma_stream stream = LZMA_STREAM_INIT;
     lzma_ret ret = lzma_raw_decoder(&stream, filters);
     std::free(filters[0].options);

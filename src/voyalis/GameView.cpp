@@ -74,9 +74,7 @@ void GameView::releaseGameImages() {
 
 gamelib::AnimationPtr GameView::getAnimation(int32_t index) {
     if (gameAtlas.isNull()) return nullptr;
-    gamelib::AnimationArrayPtr animations = gameAtlas->getAnimations();
-    if (animations.isNull() || index < 0 || index >= animations->length()) return nullptr;
-    return animations->get(index);
+    return gamelib::AnimationPtr(gameAtlas->animationAt(index));
 }
 
 int32_t GameView::animWidth(int32_t index) {
@@ -87,7 +85,7 @@ int32_t GameView::animHeight(int32_t index) {
     return gameAtlas.isNull() ? 0 : gameAtlas->getAnimationHeight(index);
 }
 
-void GameView::drawGameAnimation(DGraphicsPtr g, int32_t index, int32_t x, int32_t y) {
+void GameView::drawGameAnimation(const DGraphicsPtr& g, int32_t index, int32_t x, int32_t y) {
     gameAtlas->drawAnimation(g, index, x, y, 0, 0, false, 255);
 }
 

@@ -488,8 +488,8 @@ private:
     // Width and height of the game atlas's animation; 0 without the atlas.
     int32_t animWidth(int32_t index);
     int32_t animHeight(int32_t index);
-    void drawGameAnimation(kvt::microedition::lcdui::DGraphicsPtr g, int32_t index, int32_t x,
-                           int32_t y);
+    void drawGameAnimation(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t index,
+                           int32_t x, int32_t y);
     // The answer feedback of a shown result: the frame panels and overlays again, the
     // player's choice, the blinking frame on the right answer and the flag marker.
     void drawFeedback(kvt::microedition::lcdui::DGraphicsPtr g);

@@ -22,7 +22,7 @@ class LoggingWidget : public GUIWidget {
 public:
     LoggingWidget(int32_t id, std::vector<int32_t>* painted, std::vector<int32_t>* disposed)
         : GUIWidget(id), painted_(painted), disposed_(disposed) {}
-    void paint(kvt::microedition::lcdui::DGraphicsPtr g, int32_t x, int32_t y, int32_t w,
+    void paint(const kvt::microedition::lcdui::DGraphicsPtr& g, int32_t x, int32_t y, int32_t w,
                int32_t h) override {
         if (painted_ != nullptr) painted_->push_back(id);
         GUIWidget::paint(g, x, y, w, h);

@@ -140,6 +140,25 @@ TEST_F(GUITextLayoutTest, LayoutRunsOncePerWidth) {
     EXPECT_EQ(text->getLayoutWidth(), 21);
 }
 
+TEST_F(GUITextLayoutTest, AMeasureAtTheWidthBeforeTheLastTakesNoNewLayout) {
+    // A widget measures its text at its client width and paints it at a narrower area.
+    text->setText(u"aa bb");
+    EXPECT_EQ(text->getHeight(100), 10);
+    EXPECT_EQ(text->getHeight(21), 20);
+    GUITextChunk& second = *text->getRoot()->childAt(1);
+    second.x = 77;  // a new layout would move it back
+    EXPECT_EQ(text->getHeight(100), 10);
+    EXPECT_EQ(second.x, 77);
+    EXPECT_EQ(text->getLayoutWidth(), 21) << "the painted layout stays";
+
+    // A new text forgets both.
+    text->setText(u"aa");
+    EXPECT_EQ(text->getHeight(21), 10);
+    EXPECT_EQ(text->getHeight(100), 10);
+    text->setText(u"aa bb");
+    EXPECT_EQ(text->getHeight(21), 20);
+}
+
 TEST_F(GUITextLayoutTest, ATokenChangeForcesANewParse) {
     text->setToken(u"%name%", DStringPtr(u"ann"));
     text->setText(u"hi <token token=%NAME%>");

@@ -98,6 +98,33 @@ TEST_F(GUIWidgetSkinsTest, ReAddingAnEntryMovesItToTheEndAndANullOneRemoves) {
     EXPECT_EQ(w->resolveSkins(false), 0);
 }
 
+TEST_F(GUIWidgetSkinsTest, AChangeNoEntryLooksAtKeepsTheChoiceAndANewEntryStillCounts) {
+    auto plain = colour(1);
+    auto focused = colour(2);
+    auto focusedEnabled = colour(3);
+    auto w = widget(0, 0, 10, 10);
+    w->addSkinEntry(GUI_PART_BACKGROUND, plain, 0, 0);
+    w->addSkinEntry(GUI_PART_BACKGROUND, focused, GUI_STATE_FOCUSED, GUI_STATE_FOCUSED);
+    w->setFlag(GUI_STATE_MOVED, true);
+    EXPECT_EQ(w->getSkin(GUI_PART_BACKGROUND), plain) << "new entries are chosen at a change";
+    w->setFlag(GUI_STATE_FOCUSED, true);
+    EXPECT_EQ(w->getSkin(GUI_PART_BACKGROUND), focused);
+    w->setFlag(GUI_STATE_MOVED, false);
+    EXPECT_EQ(w->getSkin(GUI_PART_BACKGROUND), focused);
+    EXPECT_FALSE(w->isChangePending());
+
+    // Added after the last choice: chosen at the next change, whatever bits change.
+    w->addSkinEntry(GUI_PART_BACKGROUND, focusedEnabled, GUI_STATE_FOCUSED | GUI_STATE_ENABLED,
+                    GUI_STATE_FOCUSED | GUI_STATE_ENABLED);
+    w->setFlag(GUI_STATE_MOVED, true);
+    EXPECT_EQ(w->getSkin(GUI_PART_BACKGROUND), focusedEnabled);
+    w->setFlag(GUI_STATE_ENABLED, false);
+    EXPECT_EQ(w->getSkin(GUI_PART_BACKGROUND), focused) << "a bit an entry looks at";
+    w->clearSkins();
+    w->setFlag(GUI_STATE_MOVED, false);
+    EXPECT_EQ(w->getSkin(GUI_PART_BACKGROUND), nullptr);
+}
+
 TEST_F(GUIWidgetSkinsTest, ATransitionHoldsTheChangeBackWhileItPlays) {
     auto root = screen();
     auto w = recorder(10, 10, 40, 20, root);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -127,6 +129,100 @@ TEST_F(SevenZipDirectoryTest, DamagedBlocksAreRefusedWithAReason) {
             SevenZipDirectory::unpack(oversized, file_.data() + item.packOffset, out, &detail));
         EXPECT_TRUE(out.empty());
         EXPECT_FALSE(detail.empty());
+    }
+}
+
+// LZMA properties as the list gives them: a first byte past the largest lc/lp/pb is
+// refused; a dictionary below liblzma's least or far past the entry is no fault of the data.
+TEST_F(SevenZipDirectoryTest, LzmaPropertiesOutOfRange) {
+    SevenZipDirectory directory;
+    ASSERT_TRUE(parse(list_, &directory));
+    const auto found = std::find_if(directory.items().begin(), directory.items().end(),
+                                    [](const SevenZipItem& i) { return i.name == "a.txt"; });
+    ASSERT_NE(found, directory.items().end());
+    const SevenZipItem& item = *found;
+    ASSERT_EQ(item.method, SevenZipMethod::lzma);
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 5> properties;
+        bool unpacks;
+    };
+    const std::vector<Case> cases = {
+        {"lc/lp/pb past the largest", {225, 0, 0, 1, 0}, false},
+        {"no dictionary", {item.lzmaProperties[0], 0, 0, 0, 0}, true},
+        {"a dictionary under 4 KiB", {item.lzmaProperties[0], 0xFF, 0x0F, 0, 0}, true},
+        {"the largest dictionary", {item.lzmaProperties[0], 0xFF, 0xFF, 0xFF, 0xFF}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SevenZipItem changed = item;
+        changed.lzmaProperties = c.properties;
+        Bytes out = archivetest::text("stale");
+        std::string detail;
+        EXPECT_EQ(SevenZipDirectory::unpack(changed, file_.data() + item.packOffset, out, &detail),
+                  c.unpacks)
+            << detail;
+        EXPECT_EQ(out, c.unpacks ? sources_.at("a.txt") : Bytes());
+        if (!c.unpacks) {
+            EXPECT_EQ(detail, "bad LZMA properties");
+        }
+    }
+}
+
+// A list of one stored entry of "hello", as pack-data lays it out, with the names property
+// and the records of CRCs given.
+Bytes storedList(const Bytes& names, int crcRecords) {
+    Bytes list = {0x01, 0x04, 0x06, 0x00, 0x01, 0x09, 0x05, 0x00,  // one block of 5 bytes
+                  0x07, 0x0B, 0x01, 0x00, 0x01, 0x01, 0x00,        // stored
+                  0x0C, 0x05, 0x00, 0x08};
+    const uint32_t crc = SevenZipDirectory::crc32(archivetest::text("hello").data(), 5);
+    for (int i = 0; i < crcRecords; ++i) {
+        list.insert(list.end(), {0x0A, 0x01});
+        // A record after the first finds every CRC known already.
+        for (int shift = 0; i == 0 && shift < 32; shift += 8) {
+            list.push_back(static_cast<uint8_t>(crc >> shift));
+        }
+    }
+    list.insert(list.end(),
+                {0x00, 0x00, 0x05, 0x01, 0x11, static_cast<uint8_t>(names.size() + 1), 0x00});
+    list.insert(list.end(), names.begin(), names.end());
+    list.insert(list.end(), {0x00, 0x00});
+    return list;
+}
+
+TEST(SevenZipHandBuiltListTest, NamesAndCrcRecords) {
+    struct Case {
+        const char* what;
+        Bytes names;  // UTF-16LE
+        int crcRecords;
+        const char* name;  // null: refused
+    };
+    const std::vector<Case> cases = {
+        {"a plain name", {'A', 0, 0, 0}, 1, "A"},
+        {"a surrogate pair", {0x3D, 0xD8, 0x00, 0xDE, 0, 0}, 1, "\xF0\x9F\x98\x80"},
+        {"an odd length", {'A', 0, 'B'}, 1, nullptr},
+        {"no terminator", {'A', 0, 'B', 0}, 1, nullptr},
+        {"a high surrogate alone", {0x00, 0xD8, 'A', 0, 0, 0}, 1, nullptr},
+        {"a low surrogate alone", {0x00, 0xDC, 0, 0}, 1, nullptr},
+        {"a second record of CRCs", {'A', 0, 0, 0}, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes list = storedList(c.names, c.crcRecords);
+        SevenZipDirectory directory;
+        ASSERT_EQ(directory.parse(list.data(), list.size(), 64, 10), c.name != nullptr);
+        if (c.name == nullptr) {
+            EXPECT_TRUE(directory.items().empty());
+            continue;
+        }
+        ASSERT_EQ(directory.items().size(), 1u);
+        const SevenZipItem& item = directory.items()[0];
+        EXPECT_EQ(item.name, c.name);
+        EXPECT_TRUE(item.hasData);
+        EXPECT_EQ(item.packOffset, SevenZipDirectory::kStartHeaderSize);
+        EXPECT_EQ(item.size, 5u);
+        EXPECT_TRUE(item.crcDefined);
+        EXPECT_EQ(item.crc, SevenZipDirectory::crc32(archivetest::text("hello").data(), 5));
     }
 }
 

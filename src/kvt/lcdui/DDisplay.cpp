@@ -116,8 +116,14 @@ void DDisplay::flush() {
 void DDisplay::show() {
     auto* canvas = static_cast<DCanvas*>(current_.ptr());
     FrogSurface* backBuffer = canvas->getBackBuffer();
+    FrogSurface* screen = frogDisplay_->getBackBuffer();
     if (hostDoublesPixels()) {
-        copyDoubled(*backBuffer, *frogDisplay_->getBackBuffer());
+        copyDoubled(*backBuffer, *screen);
+    } else if (backBuffer->getWidth() == screen->getWidth() &&
+               backBuffer->getHeight() == screen->getHeight()) {
+        // The canvas is the whole picture: shown as it is, without a copy into the screen's.
+        frogDisplay_->updateFrom(*backBuffer);
+        return;
     } else {
         frogDisplay_->blit(0, 0, backBuffer);
     }

@@ -35,16 +35,17 @@ FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width,
 }
 
 void FrogHeadlessDisplay::present(const FrogSurface& frame) {
-    bool changed = lastFrame_.empty();
-    lastFrame_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    for (int32_t y = 0; y < height_; ++y) {
-        const uint16_t* row = frame.row(y);
-        auto into = lastFrame_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-        if (!changed && !std::equal(row, row + width_, into)) changed = true;
-        std::copy(row, row + width_, into);
-    }
+    if (frame.getWidth() != width_ || frame.getHeight() != height_) return;
+    // Rows follow each other without a gap: the frame is one run of pixels.
+    const uint16_t* pixels = frame.row(0);
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    // Only the dump asks whether the frame changed.
+    const bool dumping = !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames;
+    const bool changed =
+        lastFrame_.empty() || (dumping && !std::equal(pixels, pixels + count, lastFrame_.begin()));
+    lastFrame_.assign(pixels, pixels + count);
     ++frameCount_;
-    if (changed && !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames) {
+    if (changed && dumping) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png",
                       static_cast<unsigned long long>(frameCount_));

@@ -127,6 +127,25 @@ TEST_F(DDisplayTest, FlushInTheBackgroundDrawsNothing) {
     EXPECT_EQ(screen->frameCount(), 2u);
 }
 
+TEST_F(DDisplayTest, ACanvasSmallerThanTheScreenIsCopiedOverItsLastPicture) {
+    // Made while the engine doubled pixels, flushed after it stopped.
+    makeDisplay(4, 4, true);
+    auto canvas = dnew<DCanvas>();
+    ASSERT_EQ(canvas->getWidth(), 2);
+    display->setCurrent(canvas);
+    fill(*canvas->getBackBuffer(), {0x1111, 0x2222, 0x3333, 0x4444});
+    fill(*screen->getBackBuffer(), std::vector<uint16_t>(16, 0x0F0F));
+    engine.doubled = false;
+
+    DDisplay::flush();
+    EXPECT_EQ(screen->lastFrame(), (std::vector<uint16_t>{
+                                       0x1111, 0x2222, 0x0F0F, 0x0F0F,  //
+                                       0x3333, 0x4444, 0x0F0F, 0x0F0F,  //
+                                       0x0F0F, 0x0F0F, 0x0F0F, 0x0F0F,  //
+                                       0x0F0F, 0x0F0F, 0x0F0F, 0x0F0F,  //
+                                   }));
+}
+
 TEST_F(DDisplayTest, DoubledFlushShowsEveryPixelAsTwoByTwo) {
     makeDisplay(4, 4, true);
     auto canvas = dnew<DCanvas>();

@@ -77,6 +77,32 @@ TEST(FrogHeadlessDisplayTest, UpdateCountsFramesAndKeepsTheLastOne) {
     EXPECT_EQ(display->lastFrame()[0], 0x1111) << "the last frame stays readable";
 }
 
+TEST(FrogHeadlessDisplayTest, UpdateFromShowsAnotherSurfaceOfTheSameSizeOnly) {
+    std::unique_ptr<FrogHeadlessDisplay> display = openHeadless(2, 2);
+    ASSERT_NE(display, nullptr);
+    display->clear(0x0F0F);
+    SurfacePtr picture(FrogSurface::create(2, 2));
+    ASSERT_NE(picture, nullptr);
+    const std::vector<uint16_t> pixels = {0x1111, 0x2222, 0x3333, 0x4444};
+    for (int32_t i = 0; i < 4; ++i) picture->row(i / 2)[i % 2] = pixels[i];
+
+    display->updateFrom(*picture);
+    EXPECT_EQ(display->frameCount(), 1u);
+    EXPECT_EQ(display->lastFrame(), pixels);
+    EXPECT_EQ(pixelsOf(*display->getBackBuffer()), std::vector<uint16_t>(4, 0x0F0F))
+        << "the back buffer keeps its own picture";
+
+    SurfacePtr wider(FrogSurface::create(3, 2));
+    ASSERT_NE(wider, nullptr);
+    display->updateFrom(*wider);
+    EXPECT_EQ(display->frameCount(), 1u) << "a frame of another size shows nothing";
+
+    display->destroy();
+    display->updateFrom(*picture);
+    EXPECT_EQ(display->frameCount(), 1u) << "no frames after destroy";
+    EXPECT_EQ(display->lastFrame(), pixels);
+}
+
 TEST(FrogHeadlessDisplayTest, FramePngDecodesBackToTheSamePixels) {
     TempDir dir;
     std::unique_ptr<FrogHeadlessDisplay> display = openHeadless(37, 5);
