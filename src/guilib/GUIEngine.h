@@ -165,6 +165,9 @@ private:
     void sendFromAction(GUIAction& a, GUIWidgetPtr receiver, int32_t event, bool broadcast,
                         const void* data, int32_t length);
     void sendEventAction(GUIAction& a, GUIWidgetPtr receiver, bool broadcast);
+    // Whether an action from source may act on the stack: it has no source, or the source's
+    // screen is still on the stack (an action queued before its screen left acts on nothing).
+    bool sourceOnStack(const GUIWidgetPtr& source) const;
     void syncThumb(GUIAction& a);
     void pageAtPointer(GUIAction& a);
     void dragThumb(GUIAction& a);

@@ -132,6 +132,10 @@ GUIWidgetPtr rootOf(GUIWidgetPtr w) {
 
 }  // namespace
 
+bool GUIEngine::sourceOnStack(const GUIWidgetPtr& source) const {
+    return source == nullptr || screens->indexOf(rootOf(source)) >= 0;
+}
+
 void GUIEngine::processAction(GUIActionPtr action) {
     if (action == nullptr) return;
     GUIEnginePtr self(this);
@@ -143,6 +147,9 @@ void GUIEngine::processAction(GUIActionPtr action) {
             if (source != nullptr) sendEventAction(a, source, false);
             break;
         case GUI_ACTION_SEND_EVENT_TO_SCREEN:
+            // A soft key tapped in the pass in which fire closed its screen must not press
+            // the screen beneath.
+            if (!sourceOnStack(source)) break;
             if (GUIWidgetPtr top = getTopScreen()) sendEventAction(a, top, true);
             break;
         case GUI_ACTION_PUSH_SCREEN:
@@ -151,7 +158,7 @@ void GUIEngine::processAction(GUIActionPtr action) {
         case GUI_ACTION_POP_SCREEN:
             // Two keys that both close a screen can queue two pops in one pass: the second,
             // from a screen that has left the stack, must not close the screen beneath.
-            if (source == nullptr || screens->indexOf(rootOf(source)) >= 0) popScreen();
+            if (sourceOnStack(source)) popScreen();
             break;
         case GUI_ACTION_ADD_TO_SCREEN: {
             GUIWidgetPtr top = getTopScreen();

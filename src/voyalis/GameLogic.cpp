@@ -1,5 +1,6 @@
 #include "voyalis/GameLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -176,7 +177,11 @@ void GameLogic::evaluateAnswer(int32_t choice) {
     // The time bonus: the question's points times LOST_POINTS percent, scaled
     // by the share of the time left, in 32-bit arithmetic.
     const int32_t share = truncate(getQuestionPoints() * (currentTour->LOST_POINTS * 0.01));
-    const int32_t remaining = static_cast<int32_t>(static_cast<uint64_t>(remainingTime));
+    // A time-out long past the limit (the clock jumped while the question waited) leaves no
+    // time, not less than none: a negative bonus could take the level's score below -1,
+    // which the stored scores read as "never finished".
+    const int32_t remaining =
+        static_cast<int32_t>(static_cast<uint64_t>(std::max<int64_t>(remainingTime, 0)));
     const int32_t limit = getTimeLimit();
     const int32_t product = wrapMul(share, remaining);
     // A limit of 0 or -1 cannot divide (init accepts only 1 to 30 seconds).

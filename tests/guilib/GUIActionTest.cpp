@@ -198,6 +198,29 @@ TEST_F(GUIActionTest, TwoPopsQueuedByOneScreenCloseOnlyIt) {
     EXPECT_EQ(engine->screens->size(), 1);
 }
 
+TEST_F(GUIActionTest, AnEventForTheScreenFromAScreenThatHasLeftReachesNoOther) {
+    auto beneath = recorder(0, 0, 100, 100);
+    engine->pushScreen(beneath);
+    auto dialog = recorder(0, 0, 100, 100);
+    auto button = widget(0, 0, 10, 10, dialog);
+    // Fire closes the dialog; its soft key, taken in the same pass, is sent on to the screen.
+    button->addAction(1001, GUI_ACTION_POP_SCREEN, 0, nullptr, nullptr);
+    button->addAction(1002, GUI_ACTION_SEND_EVENT_TO_SCREEN, GUI_EVENT_FIRE, nullptr, nullptr);
+    engine->pushScreen(dialog);
+    button->handleEvent(1001, false, nullptr, 0);
+    button->handleEvent(1002, false, nullptr, 0);
+    processQueue();
+    EXPECT_EQ(engine->getTopScreen(), beneath);
+    EXPECT_EQ(beneath->count(GUI_EVENT_FIRE), 0) << "the screen beneath is not pressed";
+
+    // Sent while its screen is on the stack, it reaches the top screen.
+    auto stays = widget(0, 0, 10, 10, beneath);
+    stays->addAction(1003, GUI_ACTION_SEND_EVENT_TO_SCREEN, GUI_EVENT_FIRE, nullptr, nullptr);
+    stays->handleEvent(1003, false, nullptr, 0);
+    processQueue();
+    EXPECT_EQ(beneath->count(GUI_EVENT_FIRE), 1);
+}
+
 TEST_F(GUIActionTest, FocusActions) {
     auto a = widget(0, 0, 10, 10, top, 11);
     auto b = widget(0, 40, 10, 10, top, 12);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -38,13 +39,14 @@ constexpr int kLevelEndTo = 30000;
 // A run that outlives its session by this much is stuck.
 constexpr int kRunLimitMillis = kSessionMillis + 20000;
 
-int envNumber(const char* name, int fallback) {
+// A positive number below limit from the environment, else fallback.
+int envNumber(const char* name, int fallback, long limit) {
     const char* text = std::getenv(name);
     if (text == nullptr || *text == '\0') return fallback;
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
-    return (end != nullptr && *end == '\0' && value > 0 && value < 100000) ? static_cast<int>(value)
-                                                                           : fallback;
+    return (end != nullptr && *end == '\0' && value > 0 && value < limit) ? static_cast<int>(value)
+                                                                          : fallback;
 }
 
 // Through the first screens (language, sound question, menu, mode, level map, level
@@ -120,9 +122,11 @@ protected:
 };
 
 TEST_F(GameKillTest, EveryStoreIsWholeAfterAKillAtAnyMoment) {
-    const int kills = envNumber("MUNDORO_KILLS", kDefaultKills);
+    const int kills = envNumber("MUNDORO_KILLS", kDefaultKills, 100000);
+    // Any seed random play takes, so that one SEED= reruns both.
     const unsigned seed = static_cast<unsigned>(
-        envNumber("MUNDORO_SOAK_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
+        envNumber("MUNDORO_SOAK_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF),
+                  std::numeric_limits<int>::max()));
     std::cout << "kill test seed " << seed << " (MUNDORO_SOAK_SEED), " << kills << " kills\n";
     std::mt19937 random(seed);
     const std::string script = data.path() + "/session.script";

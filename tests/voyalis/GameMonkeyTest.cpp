@@ -1,7 +1,9 @@
 // Random play of the whole game, headless, at both screen sizes: seeded keys, taps and drags
 // (mostly on the top screen's widgets), host pauses, focus losses and clock jumps, with the
 // game's invariants checked after every frame. MUNDORO_SOAK_FRAMES sets the frames of each
-// size, MUNDORO_SOAK_SEED the seed (else one is drawn and printed).
+// size, MUNDORO_SOAK_SEED the seed (else one is drawn and printed). Each run prints its
+// figures: frames, seed, the live-object bound and peak, the slowest frame and a table of
+// the places (states and screens) reached.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +15,17 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <iomanip>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gamelib/Animation.h"
+#include "gamelib/VirtualKeyboard.h"
+#include "guilib/GUIModalScreen.h"
 #include "guilib/GUIText.h"
 #include "kvt/lang/DObject.h"
 #include "voyalis/GameShellFixture.h"
@@ -37,11 +44,23 @@ constexpr int64_t kDefaultFrames = 50000;
 #endif
 // Game time after which the live objects must stay under the bound.
 constexpr uint64_t kWarmUpMillis = 60000;
+// The language file's name in the data folder.
+constexpr const char* kLanguageFile = "langid";
 // A frame over this much real time is reported.
 constexpr double kSlowFrameMillis = 50.0;
 constexpr size_t kHistory = 50;
 // Frames the menu state may show no screen (while a box closes and the next one opens).
 constexpr int64_t kMaxEmptyMenuFrames = 100;
+// A key stays down one to this many frames: often longer than the widgets' 200 ms key tick.
+constexpr uint32_t kMaxHeldFrames = 8;
+// In play, one aimed tap in this many goes to the corner button that pauses the level.
+constexpr uint32_t kPauseCornerOneIn = 40;
+// In play, a soft key drawn is pressed one time in this many (else another key is drawn).
+constexpr uint32_t kPlaySoftKeyOneIn = 8;
+// The weight of a target never pressed on its screen; one pressed n times weighs 1/(n+1).
+constexpr int64_t kFreshWeight = 1024;
+// The player says yes to the exit question only this many frames after a start.
+constexpr int64_t kMinFramesPerStart = 10000;
 
 int64_t envNumber(const char* name, int64_t fallback) {
     const char* text = std::getenv(name);
@@ -65,17 +84,6 @@ bool knownGameState(int32_t state) {
            state == GAME_STATE_CONTROLS;
 }
 
-bool knownPlayState(int32_t state) {
-    static constexpr int32_t kStates[] = {
-        PLAY_ANSWERING,     PLAY_GAME_OVER,    PLAY_LEVEL_INTRO, PLAY_LEVEL_PASSED,
-        PLAY_GAME_COMPLETE, PLAY_CURSOR_MOVED, PLAY_ANSWERED,    PLAY_LEVEL_CLEARED,
-        PLAY_GAME_CLEARED,  PLAY_LEVEL_FAILED, PLAY_ZOOM,        PLAY_SEGMENT_RIGHT,
-        PLAY_FINAL_DIAGRAM, PLAY_IQ_DIAGRAM,   PLAY_RIGHT,       PLAY_WRONG,
-        PLAY_ALMOST,
-    };
-    return std::find(std::begin(kStates), std::end(kStates), state) != std::end(kStates);
-}
-
 const char* gameStateName(int32_t state) {
     switch (state) {
         case GAME_STATE_MENU:
@@ -90,6 +98,57 @@ const char* gameStateName(int32_t state) {
     return "unknown";
 }
 
+// The known play states by name; null for any other value.
+const char* playStateName(int32_t state) {
+    switch (state) {
+        case PLAY_ANSWERING:
+            return "answering";
+        case PLAY_GAME_OVER:
+            return "game over";
+        case PLAY_LEVEL_INTRO:
+            return "level intro";
+        case PLAY_LEVEL_PASSED:
+            return "level passed";
+        case PLAY_GAME_COMPLETE:
+            return "game complete";
+        case PLAY_CURSOR_MOVED:
+            return "cursor moved";
+        case PLAY_ANSWERED:
+            return "answered";
+        case PLAY_LEVEL_CLEARED:
+            return "level cleared";
+        case PLAY_GAME_CLEARED:
+            return "game cleared";
+        case PLAY_LEVEL_FAILED:
+            return "level failed";
+        case PLAY_ZOOM:
+            return "zoom";
+        case PLAY_SEGMENT_RIGHT:
+            return "segment right";
+        case PLAY_FINAL_DIAGRAM:
+            return "final diagram";
+        case PLAY_IQ_DIAGRAM:
+            return "IQ diagram";
+        case PLAY_RIGHT:
+            return "right";
+        case PLAY_WRONG:
+            return "wrong";
+        case PLAY_ALMOST:
+            return "almost";
+    }
+    return nullptr;
+}
+
+bool knownPlayState(int32_t state) { return playStateName(state) != nullptr; }
+
+// How long and how often the walk stood in one place.
+struct PlaceFigures {
+    int64_t frames = 0;
+    int64_t visits = 0;
+    // Real time of the ticks that ended there.
+    double millis = 0;
+};
+
 struct MonkeyFigures {
     int64_t frames = 0;
     int64_t liveBound = 0;
@@ -99,7 +158,7 @@ struct MonkeyFigures {
     int64_t slowFrames = 0;
     int64_t recordsFound = 0;
     int64_t restarts = 0;
-    std::map<std::string, int64_t> reached;
+    std::map<std::string, PlaceFigures> reached;
 };
 
 class GameMonkeyTest : public GameShellFixture,
@@ -117,6 +176,7 @@ protected:
         keys_ = mappedKeys();
         for (int64_t n = 0; n < frameCount; ++n) {
             frame_ = n;
+            figures.frames = n + 1;
             const std::string input = nextInput();
             note(input + " [" + where() + " stack " + std::to_string(stackSize()) + "]");
             if (!ticked(input)) return;
@@ -128,13 +188,13 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(start(width_, height_));
                 // Each run has its first minute, its start-up included, before the bound.
                 began = clock.nowMillis();
+                startFrame_ = n;
                 dragging_ = false;
                 pendingRelease_ = false;
                 heldKey_ = 0;
             }
             if (!checkInvariants(clock.nowMillis() - began)) return;
         }
-        figures.frames = frameCount;
     }
 
     // One tick of the shell as the host gives it, timed; false when something escaped.
@@ -143,6 +203,7 @@ protected:
             clock.advance(kFrameMillis);
             return true;
         }
+        lastTickMillis_ = 0;
         const auto t0 = std::chrono::steady_clock::now();
         try {
             app->tick();
@@ -158,6 +219,7 @@ protected:
         const double millis =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
+        lastTickMillis_ = millis;
         if (millis > figures.slowestMillis) {
             figures.slowestMillis = millis;
             figures.slowestFrame = frame_;
@@ -204,50 +266,80 @@ protected:
                 return false;
             }
         }
-        if (!dataFolderChanged()) {
-            ++figures.reached[where()];
-            return true;
-        }
-        if (std::string why = records_.fault(); !why.empty()) {
+        countPlace();
+        const FolderChange change = dataFolderChanged();
+        std::string why = change.stores ? records_.fault() : std::string();
+        if (why.empty() && change.language) why = SavedRecordCheck::languageFile();
+        if (!why.empty()) {
             fail("a saved record is damaged: " + why);
             return false;
         }
         figures.recordsFound = records_.recordsFound;
-        ++figures.reached[where()];
         return true;
+    }
+
+    void countPlace() {
+        std::string place = where();
+        PlaceFigures& here = figures.reached[place];
+        ++here.frames;
+        here.millis += lastTickMillis_;
+        if (place != lastPlace_) ++here.visits;
+        lastPlace_ = std::move(place);
     }
 
     // The state, and in the menus the top screen, as the table of places reached names it.
     std::string where() const {
         std::string place = gameStateName(game->gameState);
         if (game->gameState == GAME_STATE_PLAY) {
-            return place + " / phase " + std::to_string(game->playState);
+            const char* phase = playStateName(game->playState);
+            return place + " / " + (phase != nullptr ? phase : std::to_string(game->playState));
         }
         if (game->gameState != GAME_STATE_MENU) return place;
         gamelib::GUIWidgetPtr screen = top();
         if (screen.isNull()) return place + " / no screen";
         if (screen == game->view->mainMenu) return place + " / main menu";
         if (screen == game->view->levelScreen) return place + " / level map";
-        std::ostringstream s;
         if (std::string key = firstTextKey(screen, 0); !key.empty()) return place + " / " + key;
-        s << place << " / " << screen->getBounds().w << "x" << screen->getBounds().h << " with "
-          << screen->getChildren(gamelib::GUI_LAYER_CONTENT)->size() << " widgets";
+        // A screen without a text key (a high-score table) goes by its soft keys.
+        std::ostringstream s;
+        s << place << " / " << screen->getChildren(gamelib::GUI_LAYER_CONTENT)->size()
+          << " widget(s), soft keys";
+        if (auto* modal = dynamic_cast<gamelib::GUIModalScreen*>(screen.ptr())) {
+            for (const gamelib::GUIWidgetPtr& button :
+                 {modal->getLeftButton(), modal->getRightButton()}) {
+                gamelib::GUITextPtr text = button.isNull() ? nullptr : button->getGUIText();
+                s << " "
+                  << (text.isNull() || text->getKey().isNull() ? "-" : text->getKey()->toUtf8());
+            }
+        }
         return s.str();
     }
 
-    // Whether any file in the data folder has another size or time than at the last look:
-    // the stores are read again only then.
-    bool dataFolderChanged() {
-        std::string signature;
+    // Which of the data folder's files have another size or time than at the last look (or
+    // came or went): the stores are read again only then.
+    struct FolderChange {
+        bool language = false;
+        bool stores = false;
+    };
+    FolderChange dataFolderChanged() {
+        std::map<std::string, std::string> now;
         std::error_code error;
         for (const auto& file : std::filesystem::directory_iterator(dataFolder.path(), error)) {
-            signature +=
-                file.path().filename().string() + ":" + std::to_string(file.file_size(error)) +
-                ":" + std::to_string(file.last_write_time(error).time_since_epoch().count()) + ";";
+            now[file.path().filename().string()] =
+                std::to_string(file.file_size(error)) + ":" +
+                std::to_string(file.last_write_time(error).time_since_epoch().count());
         }
-        if (signature == folderSignature_) return false;
-        folderSignature_ = signature;
-        return true;
+        FolderChange change;
+        if (now == folderFiles_) return change;
+        std::map<std::string, std::string> changed;
+        std::set_symmetric_difference(now.begin(), now.end(), folderFiles_.begin(),
+                                      folderFiles_.end(), std::inserter(changed, changed.end()));
+        for (const auto& [name, signature] : changed) {
+            // The language file is a plain file beside the stores' database.
+            (name == kLanguageFile ? change.language : change.stores) = true;
+        }
+        folderFiles_ = std::move(now);
+        return change;
     }
 
     // The text key of the first widget in the tree that has one: names most screens.
@@ -273,7 +365,12 @@ protected:
             canvas()->showNotify();
             return "focus back";
         }
-        releaseHeldKey(s);
+        const bool penCameUp = releaseHeld(s);
+        if (!penCameUp && !dragging_ && frame_ - startFrame_ < kMinFramesPerStart &&
+            answerNoToExit(s)) {
+            clock.advance(kFrameMillis);
+            return s.str();
+        }
         const uint32_t roll = pick(1000);
         if (dragging_) {
             if (roll < 700) {
@@ -292,11 +389,18 @@ protected:
         if (roll < 400) {
             s << "wait";
         } else if (roll < 650) {
-            const int32_t key = keys_[pick(static_cast<uint32_t>(keys_.size()))];
+            // One key at a time: the one still held comes up first, or it would stay down
+            // for the rest of the run.
+            releaseKeyNow(s);
+            const int32_t key = chooseKey();
             canvas()->keyPressed(key);
             heldKey_ = key;
-            heldFrames_ = static_cast<int32_t>(pick(4));
+            heldFrames_ = static_cast<int32_t>(pick(kMaxHeldFrames));
             s << "key " << key << " down";
+        } else if (roll < 960 && penCameUp) {
+            // The host hands over one message a pass: a pen down in the pass of the pen up
+            // would join two taps into one long press.
+            s << "wait";
         } else if (roll < 900) {
             int32_t x = 0;
             int32_t y = 0;
@@ -329,49 +433,152 @@ protected:
         return s.str();
     }
 
-    void releaseHeldKey(std::ostringstream& s) {
-        if (pendingRelease_) {
+    // On the exit question, a tap on "NO". A yes costs a whole new start, and starts would
+    // take most of the run's time: they come at most once in so many frames.
+    bool answerNoToExit(std::ostringstream& s) {
+        auto* box = dynamic_cast<gamelib::GUIModalScreen*>(top().ptr());
+        if (box == nullptr || where() != "menu / EXIT_GAME") return false;
+        releaseKeyNow(s);
+        gamelib::GUIWidgetPtr no = box->getRightButton();
+        const gamelib::GUIRect r =
+            no->rectToScreen(gamelib::GUIRect{0, 0, no->getBounds().w, no->getBounds().h});
+        tapX_ = std::clamp(r.x + r.w / 2, 0, width_ - 1);
+        tapY_ = std::clamp(r.y + r.h / 2, 0, height_ - 1);
+        canvas()->pointerPressed(tapX_, tapY_);
+        pendingRelease_ = true;
+        s << "no to the exit question: pen down at " << tapX_ << "," << tapY_;
+        return true;
+    }
+
+    // The pen of last frame's tap comes up, and a key held long enough; true when the pen
+    // came up.
+    bool releaseHeld(std::ostringstream& s) {
+        const bool penUp = pendingRelease_;
+        if (penUp) {
             canvas()->pointerReleased(tapX_, tapY_);
             pendingRelease_ = false;
             s << "pen up, ";
         }
-        if (heldKey_ != 0 && heldFrames_-- <= 0) {
-            canvas()->keyReleased(heldKey_);
-            s << "key " << heldKey_ << " up, ";
-            heldKey_ = 0;
-        }
+        if (heldKey_ != 0 && heldFrames_-- <= 0) releaseKeyNow(s);
+        return penUp;
     }
 
-    // Mostly the middle of a widget of the top screen, else anywhere.
+    // Any key; in play a soft key (which pauses the level) mostly gives way to another draw,
+    // so that levels are played on as well as left.
+    int32_t chooseKey() {
+        const auto any = [this] { return keys_[pick(static_cast<uint32_t>(keys_.size()))]; };
+        const int32_t key = any();
+        const bool soft = key == DCanvas::KEY_SOFT_LEFT || key == DCanvas::KEY_SOFT_RIGHT;
+        if (soft && game->gameState == GAME_STATE_PLAY && pick(kPlaySoftKeyOneIn) != 0)
+            return any();
+        return key;
+    }
+
+    void releaseKeyNow(std::ostringstream& s) {
+        if (heldKey_ == 0) return;
+        canvas()->keyReleased(heldKey_);
+        s << "key " << heldKey_ << " up, ";
+        heldKey_ = 0;
+    }
+
+    // Mostly the middle of a target of the place (a widget of the top screen, a map cell, a
+    // key of the name keyboard), else anywhere.
     void pointOnTopScreen(int32_t& x, int32_t& y, std::ostringstream& s) {
-        std::vector<gamelib::GUIRect> targets;
-        gamelib::GUIWidgetPtr screenWidget = top();
-        if (!screenWidget.isNull() && pick(10) < 8) collectTargets(screenWidget, targets, 0);
-        if (!targets.empty()) {
-            const gamelib::GUIRect& r = targets[pick(static_cast<uint32_t>(targets.size()))];
-            x = std::clamp(r.x + r.w / 2, 0, width_ - 1);
-            y = std::clamp(r.y + r.h / 2, 0, height_ - 1);
-            s << "on a widget:";
-            return;
+        if (pick(10) < 8) {
+            std::vector<gamelib::GUIRect> targets;
+            const bool menus =
+                game->gameState == GAME_STATE_MENU || game->gameState == GAME_STATE_CONTROLS;
+            if (game->gameState == GAME_STATE_PLAY) playTargets(targets);
+            if (game->gameState == GAME_STATE_NAME_ENTRY) keyboardTargets(targets);
+            gamelib::GUIWidgetPtr screenWidget = top();
+            if (menus && !screenWidget.isNull()) collectTargets(screenWidget, targets, 0);
+            if (!targets.empty()) {
+                const size_t i =
+                    menus ? lessPressed(targets) : pick(static_cast<uint32_t>(targets.size()));
+                const gamelib::GUIRect& r = targets[i];
+                x = std::clamp(r.x + r.w / 2, 0, width_ - 1);
+                y = std::clamp(r.y + r.h / 2, 0, height_ - 1);
+                s << "on target " << i << ":";
+                return;
+            }
         }
         x = static_cast<int32_t>(pick(static_cast<uint32_t>(width_)));
         y = static_cast<int32_t>(pick(static_cast<uint32_t>(height_)));
         s << "anywhere:";
     }
 
+    // Every visible, enabled widget below the screen in every layer: the soft-key buttons
+    // and the arrows are widgets too.
     void collectTargets(const gamelib::GUIWidgetPtr& w, std::vector<gamelib::GUIRect>& out,
                         int depth) {
         // Screens are a few levels deep; the bound keeps a cycle from holding the run.
-        if (depth > 12 || out.size() > 256 || !w->hasFlags(gamelib::GUI_STATE_VISIBLE)) return;
-        if (depth > 0) {
+        if (depth > 12 || out.size() > 256 ||
+            !w->hasFlags(gamelib::GUI_STATE_VISIBLE | gamelib::GUI_STATE_ENABLED)) {
+            return;
+        }
+        if (depth > 0 && w->getBounds().w > 0 && w->getBounds().h > 0) {
             out.push_back(
                 w->rectToScreen(gamelib::GUIRect{0, 0, w->getBounds().w, w->getBounds().h}));
         }
-        kvt::util::DVectorPtr children = w->getChildren(gamelib::GUI_LAYER_CONTENT);
-        for (int32_t i = 0; i < children->size(); ++i) {
-            gamelib::GUIWidgetPtr child = static_cast<gamelib::GUIWidget*>(children->elementAt(i));
-            if (!child.isNull()) collectTargets(child, out, depth + 1);
+        for (int32_t layer = 0; layer < gamelib::GUI_LAYER_COUNT; ++layer) {
+            kvt::util::DVectorPtr children = w->getChildren(layer);
+            for (int32_t i = 0; i < children->size(); ++i) {
+                gamelib::GUIWidgetPtr child =
+                    static_cast<gamelib::GUIWidget*>(children->elementAt(i));
+                if (!child.isNull()) collectTargets(child, out, depth + 1);
+            }
         }
+    }
+
+    // The nine cells of the map, and now and then the corner button that pauses the level.
+    void playTargets(std::vector<gamelib::GUIRect>& out) {
+        const GameView& v = *game->view;
+        const int32_t side = v.mapSize / 3;
+        if (side <= 0) return;
+        for (int32_t cell = 0; cell < 9; ++cell) {
+            out.push_back(gamelib::GUIRect{v.mapX + (cell % 3) * side, v.mapY + (cell / 3) * side,
+                                           side, side});
+        }
+        if (pick(kPauseCornerOneIn) == 0) out.assign(1, gamelib::GUIRect{width_ - 8, 0, 8, 8});
+    }
+
+    void keyboardTargets(std::vector<gamelib::GUIRect>& out) {
+        const gamelib::VirtualKeyboard& k = *game->keyboard;
+        const int32_t keys =
+            k.getRows() > 0
+                ? (k.getRows() - 1) * gamelib::VirtualKeyboard::kColumns + k.getLastRowCount()
+                : 0;
+        for (int32_t i = 0; i < keys; ++i) {
+            out.push_back(gamelib::GUIRect{
+                k.keyboardX + (i % gamelib::VirtualKeyboard::kColumns) * k.getCellWidth(),
+                k.getKeyboardY() + (i / gamelib::VirtualKeyboard::kColumns) * k.getCellHeight(),
+                k.getCellWidth(), k.getCellHeight()});
+        }
+    }
+
+    // One of the screen's targets, the less often pressed on this screen the likelier, so
+    // that a widget that leaves the screen is found even where another one is pressed over
+    // and over (a table's text beside its "BACK").
+    size_t lessPressed(const std::vector<gamelib::GUIRect>& targets) {
+        // By the place's name and depth, not the screen's address: a rerun of the seed meets
+        // the same weights.
+        std::map<std::array<int32_t, 4>, int64_t>& pressed =
+            presses_[where() + " " + std::to_string(stackSize())];
+        std::vector<uint32_t> weights;
+        uint32_t total = 0;
+        for (const gamelib::GUIRect& r : targets) {
+            const auto it = pressed.find({r.x, r.y, r.w, r.h});
+            const int64_t n = it == pressed.end() ? 0 : it->second;
+            weights.push_back(
+                static_cast<uint32_t>(kFreshWeight / (1 + std::min<int64_t>(n, kFreshWeight))));
+            total += weights.back();
+        }
+        uint32_t roll = pick(total);
+        size_t i = 0;
+        while (i + 1 < targets.size() && roll >= weights[i]) roll -= weights[i++];
+        const gamelib::GUIRect& r = targets[i];
+        ++pressed[{r.x, r.y, r.w, r.h}];
+        return i;
     }
 
     uint32_t pick(uint32_t below) {
@@ -400,9 +607,25 @@ protected:
                   << figures.slowFrames << " frames over " << kSlowFrameMillis << " ms, "
                   << figures.restarts << " starts after the player left, " << figures.recordsFound
                   << " stored records read whole and valid\n";
-        for (const auto& [place, count] : figures.reached) {
-            std::cout << "  " << count << "\t" << place << "\n";
+        // Most frames first.
+        std::vector<std::pair<std::string, PlaceFigures>> rows(figures.reached.begin(),
+                                                               figures.reached.end());
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.second.frames > b.second.frames;
+        });
+        const std::ios_base::fmtflags saved = std::cout.flags();
+        const std::streamsize precision = std::cout.precision();
+        std::cout << "   frames   share   visits   tick ms  place\n";
+        for (const auto& [place, here] : rows) {
+            const double share =
+                figures.frames > 0 ? 100.0 * static_cast<double>(here.frames) / figures.frames : 0;
+            std::cout << "  " << std::setw(7) << here.frames << " " << std::setw(6) << std::fixed
+                      << std::setprecision(2) << share << "% " << std::setw(8) << here.visits << " "
+                      << std::setw(9) << std::setprecision(0) << here.millis << "  " << place
+                      << "\n";
         }
+        std::cout.flags(saved);
+        std::cout.precision(precision);
     }
 
     MonkeyFigures figures;
@@ -416,7 +639,12 @@ private:
     std::vector<int32_t> keys_;
     std::deque<std::string> history_;
     SavedRecordCheck records_;
-    std::string folderSignature_;
+    std::map<std::string, std::string> folderFiles_;
+    std::string lastPlace_;
+    int64_t startFrame_ = 0;
+    double lastTickMillis_ = 0;
+    // Per screen, how often each target rectangle was pressed.
+    std::map<std::string, std::map<std::array<int32_t, 4>, int64_t>> presses_;
     int64_t warmUpPeak_ = 0;
     int64_t emptyMenuFrames_ = 0;
     int32_t heldKey_ = 0;
@@ -472,6 +700,38 @@ TEST_P(GameMonkeyTest, APausedLevelLeavesTheMainMenuAloneOnTheStack) {
     }
     EXPECT_LE(kvt::lang::DObject::liveObjects(), settled + 50)
         << "twenty more pauses leave no menus behind";
+}
+
+// Found by random play: fire and a tap on "START" of the level intro taken in one pass. Fire
+// closed the intro and started the level; the tap's soft key, sent on to the top screen after
+// the intro had left, pressed the mode chooser beneath, which opened the level map over the
+// running level and dropped its pictures (the next paint met none).
+TEST_P(GameMonkeyTest, FireAndATapOnStartInOnePassStartOnlyTheLevel) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()[0], GetParam()[1]));
+    wait(10000);
+    game->view->showNewGameModeMenu();
+    frames(2);
+    game->view->postAction(0, ACTION_NEW_GAME_NORMAL);
+    frames(3);
+    game->view->postAction(0, ACTION_LEVEL_BASE);
+    // Past the intro's first 200 ms, in which it takes no key.
+    frames(8);
+    auto* intro = dynamic_cast<gamelib::GUIModalScreen*>(top().ptr());
+    ASSERT_NE(intro, nullptr) << "the level intro shows";
+    gamelib::GUIWidgetPtr startButton = intro->getLeftButton();
+    const gamelib::GUIRect r = startButton->rectToScreen(
+        gamelib::GUIRect{0, 0, startButton->getBounds().w, startButton->getBounds().h});
+    canvas()->pointerPressed(r.x + r.w / 2, r.y + r.h / 2);
+    frame();
+    canvas()->pointerReleased(r.x + r.w / 2, r.y + r.h / 2);
+    canvas()->keyPressed(KEY_FIRE);
+    ASSERT_NO_THROW(frame());
+    canvas()->keyReleased(KEY_FIRE);
+    ASSERT_NO_THROW(frames(40));
+    EXPECT_EQ(game->gameState, GAME_STATE_PLAY);
+    EXPECT_GT(game->view->mapSize, 0) << "the level keeps its map";
+    EXPECT_FALSE(game->view->getAnimation(GameView::ANIM_MENU_BUTTON_TIMED).isNull())
+        << "the level keeps its pictures";
 }
 
 TEST_P(GameMonkeyTest, RandomPlayKeepsEveryInvariant) {

@@ -49,6 +49,27 @@ public:
     // Stores found holding a record over the checks so far, by name.
     int64_t recordsFound = 0;
 
+    // The language file alone: absent, or as long as the game writes it.
+    static std::string languageFile() {
+        try {
+            auto file = kvt::io::openUserDataFile(kvt::lang::DStringPtr(u"/langid"));
+            auto bytes = kvt::lang::dnew<kvt::lang::DbyteArray>(Game::kLanguageBytes + 1);
+            int32_t length = 0;
+            for (int32_t read = 0; read >= 0 && length <= Game::kLanguageBytes;) {
+                read = file->readArray(bytes, length, Game::kLanguageBytes + 1 - length);
+                if (read > 0) length += read;
+                if (read == 0) break;
+            }
+            file->close();
+            if (length != Game::kLanguageBytes) {
+                return "/langid: " + std::to_string(length) + " bytes";
+            }
+        } catch (kvt::lang::DExceptionBase&) {
+            // An absent file is a first start's.
+        }
+        return {};
+    }
+
 private:
     using Reader = kvt::io::DDataInputStream;
     using Validator = std::string (SavedRecordCheck::*)(const kvt::lang::DbyteArrayPtr&);
@@ -145,26 +166,6 @@ private:
         }
         in->readUTF();
         if (in->available() != 0) return std::to_string(in->available()) + " bytes left over";
-        return {};
-    }
-
-    static std::string languageFile() {
-        try {
-            auto file = kvt::io::openUserDataFile(kvt::lang::DStringPtr(u"/langid"));
-            auto bytes = kvt::lang::dnew<kvt::lang::DbyteArray>(Game::kLanguageBytes + 1);
-            int32_t length = 0;
-            for (int32_t read = 0; read >= 0 && length <= Game::kLanguageBytes;) {
-                read = file->readArray(bytes, length, Game::kLanguageBytes + 1 - length);
-                if (read > 0) length += read;
-                if (read == 0) break;
-            }
-            file->close();
-            if (length != Game::kLanguageBytes) {
-                return "/langid: " + std::to_string(length) + " bytes";
-            }
-        } catch (kvt::lang::DExceptionBase&) {
-            // An absent file is a first start's.
-        }
         return {};
     }
 };
