@@ -272,6 +272,8 @@ void BM_RealGamePlay(benchmark::State& state) {
     const std::vector<double>& times = bestTimes;
     const std::vector<double>& composing = bestComposing;
     const double yardstick = memcpySeconds(frameBytes);
+    state.counters["memcpy_us"] = yardstick * 1e6;
+    state.counters["median_us"] = median(times) * 1e6;
     state.counters["frames"] = static_cast<double>(times.size() + composing.size());
     state.counters["composing_frames"] = static_cast<double>(composing.size());
     state.counters["median_x_memcpy"] = median(times) / yardstick;
@@ -287,6 +289,6 @@ BENCHMARK(BM_RealGamePlay)
     ->Args({240, 320})
     ->Args({480, 640})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(9);
 
 }  // namespace
