@@ -41,9 +41,9 @@
 class CGameEngine : public kvt::lang::EngineHost {
 public:
     static constexpr uint32_t kInactiveWaitMillis = 100;
-    // How often the loop looks for a later start's request, at most: a raise a hundredth
-    // of a second late is not seen, a look on every pass costs a system call.
-    static constexpr uint64_t kChannelPeriodMillis = 10;
+    // How often the loop looks for a later start's request, at most: a raise a tenth of a
+    // second late is not seen, a look on every pass costs a system call.
+    static constexpr uint64_t kChannelPeriodMillis = 100;
     static constexpr int32_t kPassesPerSleep = 100;
     // A display side above this makes a large screen.
     static constexpr int32_t kLargeScreenSide = 479;

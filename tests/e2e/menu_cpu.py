@@ -4,13 +4,17 @@ menu in a real window: under a private X server (Xvfb) with a window manager (op
 when installed), the program is led by keys from its first start to the main menu; once
 the picture has settled, its CPU time (user and system, all threads, from /proc) is read
 over a stretch of seconds. A figure, not a test: it prints one line a run and the median.
+Beside each run, the yardstick: the host loop's rule alone (mundoro_idle_loop: passes that do
+nothing and the 1 ms sleep every 100 passes) over as many seconds, which is what the loop's
+sleeps and wake-ups cost on this machine whatever the game does.
 
     menu_cpu.py MUNDORO_BINARY WORK_FOLDER [--runs N] [--seconds S] [--size WxH]
-                [--renderer NAME]
+                [--renderer NAME] [--idle-loop PATH]
 
 --renderer names SDL's render driver ("software", as the other tests under Xvfb use, or
-"default" for SDL's own choice). Without Xvfb or xdotool it says so in one line and exits
-0, so that `make bench` goes on.
+"default" for SDL's own choice). --idle-loop is the yardstick's program (by default
+bench/mundoro_idle_loop of the same build); without it the yardstick is left out. Without
+Xvfb or xdotool it says so in one line and exits 0, so that `make bench` goes on.
 """
 
 import argparse
@@ -108,12 +112,18 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--size", default="240x320", choices=("240x320", "480x640"))
     parser.add_argument("--renderer", default="software")
+    parser.add_argument("--idle-loop", default=None)
     options = parser.parse_args()
     missing = [tool for tool in ("Xvfb", "xdotool", "xwd") if shutil.which(tool) is None]
     if missing:
         print("menu CPU: skipped, %s not installed" % " and ".join(missing))
         return 0
-    figures = []
+    idle_loop = options.idle_loop or os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(options.binary))), "bench",
+        "mundoro_idle_loop")
+    if not os.access(idle_loop, os.X_OK):
+        idle_loop = None
+    figures, yardsticks = [], []
     for run in range(options.runs):
         result = one_run(options.binary, os.path.join(options.work, "run%d" % run), options)
         if isinstance(result, str):
@@ -121,12 +131,37 @@ def main():
             return 1
         percent, woken = result
         figures.append(percent)
-        print("menu CPU, %s, %s renderer, run %d: %.1f %% of a core, %.0f wake-ups a second"
-              % (options.size, options.renderer, run + 1, percent, woken))
-    print("menu CPU, %s, %s renderer: median %.1f %% of a core over %d runs of %.0f s"
-          " (goal at most 5 %%)" % (options.size, options.renderer, statistics.median(figures),
-                                     len(figures), options.seconds))
+        line = ("menu CPU, %s, %s renderer, run %d: %.1f %% of a core, %.0f wake-ups a second"
+                % (options.size, options.renderer, run + 1, percent, woken))
+        if idle_loop:
+            yardstick = idle_loop_percent(idle_loop, options.seconds)
+            if yardstick is None:
+                print("menu CPU, run %d: failed: %s gave no figure" % (run + 1, idle_loop))
+                return 1
+            yardsticks.append(yardstick)
+            line += "; the loop's rule alone %.1f %%" % yardstick
+        print(line)
+    summary = ("menu CPU, %s, %s renderer: median %.1f %% of a core over %d runs of %.0f s"
+               " (goal at most 5 %%)" % (options.size, options.renderer,
+                                         statistics.median(figures), len(figures),
+                                         options.seconds))
+    if yardsticks:
+        summary += "; the loop's rule alone: median %.1f %%" % statistics.median(yardsticks)
+    print(summary)
     return 0
+
+
+def idle_loop_percent(program, seconds):
+    """The yardstick's percent of a core over seconds, or None when it printed no figure."""
+    finished = subprocess.run([program, "%g" % seconds], capture_output=True, text=True,
+                              timeout=seconds + 30)
+    words = finished.stdout.split()
+    if finished.returncode != 0 or len(words) < 3 or words[:2] != ["idle", "loop:"]:
+        return None
+    try:
+        return float(words[2])
+    except ValueError:
+        return None
 
 
 if __name__ == "__main__":

@@ -379,7 +379,9 @@ TEST_F(CGameEngineTest, ASecondInstanceAsksTheFirstToComeUpAndQuitsWithoutAWord)
 }
 
 TEST_F(CGameEngineTest, ALaterStartsRequestRaisesTheWindowAtTheNextPass) {
-    EXPECT_THAT(raisesAtEachTick(5, 20), ElementsAre(0, 0, 1, 1, 1));
+    // Half a period a pass: the request sent on the second tick is seen by the third.
+    constexpr uint64_t kHalf = CGameEngine::kChannelPeriodMillis / 2;
+    EXPECT_THAT(raisesAtEachTick(kHalf, 4 * kHalf), ElementsAre(0, 0, 1, 1, 1));
     EXPECT_FALSE(std::filesystem::exists(data.path() + "/mundoro.sock"))
         << "the socket goes with the program";
 }

@@ -46,7 +46,8 @@ Service& service() {
 }
 
 std::mutex accessLock;
-int32_t pendingCount = 0;  // guarded by accessLock
+// Changed under accessLock; read without it by the loop's quick look for arrivals.
+std::atomic<int32_t> pendingCount{0};
 std::atomic<bool> listening{false};
 
 void setPending(int32_t count) {
@@ -143,6 +144,8 @@ void shutdownMessaging() {
 void pollMessageListeners() {
     Service& s = service();
     if (s.sink == nullptr || s.listeners.isNull()) return;
+    // Called on every pass of the host's loop: nothing to hand out costs one load.
+    if (pendingCount.load(std::memory_order_acquire) <= 0) return;
     // A listener may add or remove listeners, or drop the last reference to its own
     // connection, while it is told: the walk holds what it walks.
     std::vector<DMessageConnectionPtr> connections;

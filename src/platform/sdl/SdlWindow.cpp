@@ -162,6 +162,7 @@ void SdlWindow::show() {
     if (window_ == nullptr) return;
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    queueEmpty_ = false;
 }
 
 void SdlWindow::raise() {
@@ -169,6 +170,7 @@ void SdlWindow::raise() {
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    queueEmpty_ = false;
 }
 
 bool SdlWindow::peekMessage(WindowMessage* message) {
@@ -176,11 +178,19 @@ bool SdlWindow::peekMessage(WindowMessage* message) {
     // Asking the window system costs system calls; the loop asks on every pass, so the
     // other passes of the period take what SDL has queued already. The coarse clock is read
     // for the gate because it costs a fraction of a precise reading.
-    if (pumpGate_.mayPoll(coarseClockMillis())) SDL_PumpEvents();
+    if (pumpGate_.mayPoll(coarseClockMillis())) {
+        SDL_PumpEvents();
+        queueEmpty_ = false;
+    }
+    // Taking from SDL's queue locks it; once it was found empty, only the next pump (or a
+    // call of ours that makes SDL queue an event) can have filled it.
+    if (queueEmpty_) return false;
     SDL_Event event;
-    for (int i = 0; i < kMaxEventsPerCall &&
-                    SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-         ++i) {
+    for (int i = 0; i < kMaxEventsPerCall; ++i) {
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
+            queueEmpty_ = true;
+            return false;
+        }
         if (translate(event, message)) return true;
     }
     return false;
@@ -188,6 +198,7 @@ bool SdlWindow::peekMessage(WindowMessage* message) {
 
 bool SdlWindow::waitMessage(WindowMessage* message, uint32_t timeoutMillis) {
     if (window_ == nullptr) return false;
+    queueEmpty_ = false;  // the wait pumps the window system
     uint64_t deadline = SDL_GetTicks64() + timeoutMillis;
     SDL_Event event;
     for (int i = 0; i < kMaxEventsPerCall; ++i) {

@@ -36,12 +36,13 @@ public:
     ~SdlWindow() override;
 
     // The window system is pumped at most once every kPumpPeriodMillis: the game takes
-    // its input at fixed steps of 42 ms, so an event seen up to a hundredth of a second
-    // later changes nothing a player notices, and each pump costs system calls.
-    static constexpr uint64_t kPumpPeriodMillis = 10;
+    // its input at fixed steps of 42 ms, so an event seen up to a fiftieth of a second
+    // later changes nothing a player notices, and each pump costs several system calls.
+    static constexpr uint64_t kPumpPeriodMillis = 20;
 
     // Pumps the window system at most once every kPumpPeriodMillis (of the coarse clock);
-    // other calls answer from the events SDL has queued already.
+    // other calls answer from the events SDL has queued already, and once they found its
+    // queue empty they leave it alone until the next pump, show or raise.
     bool peekMessage(WindowMessage* message) override;
     bool waitMessage(WindowMessage* message, uint32_t timeoutMillis) override;
     void show() override;
@@ -64,6 +65,8 @@ private:
     int32_t height_;
     bool foreground_ = true;
     PollGate pumpGate_{kPumpPeriodMillis};
+    // SDL's queue was found empty after the last pump.
+    bool queueEmpty_ = false;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/FrogDisplay.h"
 #include "platform/PollGate.h"
 #include "platform/sdl/SdlWindow.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -232,15 +233,20 @@ TEST_F(SdlWindowTest, ThePenIsInBackBufferPixelsAndFocusIsTracked) {
 }
 
 TEST_F(SdlWindowTest, PassesBetweenPumpsAnswerFromTheQueue) {
+    testing_support::ManualClock clock(1000);
     WindowMessage message;
     EXPECT_FALSE(window_->peekMessage(&message)) << "nothing queued";
-    // Events queued after this millisecond's pump are still handed out by the next passes,
-    // in order, without waiting for the next pump.
     const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT};
     for (SDL_Keycode key : keys) {
         SDL_Event event = keyEvent(SDL_KEYDOWN, key, false);
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
+    clock.advance(platform::SdlWindow::kPumpPeriodMillis - 1);
+    EXPECT_FALSE(window_->peekMessage(&message))
+        << "the queue was found empty, and nothing but a pump fills it";
+    // The next pump's events are handed out by the passes after it, in order, without
+    // waiting for another pump.
+    clock.advance(1);
     const uint32_t expected[] = {platform::VK_LEFT, platform::VK_UP, platform::VK_RIGHT};
     for (uint32_t key : expected) {
         ASSERT_TRUE(window_->peekMessage(&message));
@@ -248,6 +254,22 @@ TEST_F(SdlWindowTest, PassesBetweenPumpsAnswerFromTheQueue) {
         EXPECT_EQ(message.wParam, key);
     }
     EXPECT_FALSE(window_->peekMessage(&message)) << "the queue is empty again";
+}
+
+TEST_F(SdlWindowTest, ShowingTheWindowLooksAtTheQueueAgain) {
+    testing_support::ManualClock clock(1000);
+    WindowMessage message;
+    EXPECT_FALSE(window_->peekMessage(&message)) << "nothing queued";
+    SDL_Event event = keyEvent(SDL_KEYDOWN, SDLK_LEFT, false);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    // Showing or raising the window makes SDL queue events of its own, before any pump.
+    window_->raise();
+    bool sawKey = false;
+    for (int i = 0; i < 8 && window_->peekMessage(&message); ++i) {
+        sawKey =
+            sawKey || (message.id == platform::WM_KEYDOWN && message.wParam == platform::VK_LEFT);
+    }
+    EXPECT_TRUE(sawKey) << "the queue is looked at again after the window was raised";
 }
 
 }  // namespace
