@@ -39,6 +39,16 @@ uint64_t coarseClockMillis() {
            static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+uint64_t tickCountMillis() {
+    // The kernel's tick does not change while the program runs: asked once.
+    static const bool coarseIsFineEnough = [] {
+        struct timespec resolution {};
+        return clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
+               static_cast<uint64_t>(resolution.tv_nsec) <= kTickCountMaxStepMillis * 1000000u;
+    }();
+    return coarseIsFineEnough ? coarseClockMillis() : clockMillis();
+}
+
 void sleepMillis(uint32_t millis) {
     ClockSource* source = installedSource.load(std::memory_order_acquire);
     if (source != nullptr) {

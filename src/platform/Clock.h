@@ -33,6 +33,13 @@ uint64_t clockMillis();
 // (1 to 10 ms). For how often a busy loop does something, never for timing.
 uint64_t coarseClockMillis();
 
+// The installed source, else the machine's tick count: the coarse monotonic clock when the
+// kernel ticks at least every kTickCountMaxStepMillis ms (it moves a tick at a time and costs
+// a fraction of a precise reading), else monotonicMillis(). What the game's own clock reads:
+// its frames are tens of milliseconds, and the host's loop reads it twice on every pass.
+uint64_t tickCountMillis();
+constexpr uint64_t kTickCountMaxStepMillis = 4;
+
 // Blocks the calling thread for millis milliseconds; while a source is installed, the
 // source's sleep takes the call instead.
 void sleepMillis(uint32_t millis);

@@ -4,7 +4,7 @@
 
 namespace kvt::lang {
 
-uint64_t currentTimeMillis() { return platform::clockMillis(); }
+uint64_t currentTimeMillis() { return platform::tickCountMillis(); }
 
 void sleepMillis(uint32_t millis) { platform::sleepMillis(millis); }
 

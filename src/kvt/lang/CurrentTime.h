@@ -7,6 +7,7 @@ namespace kvt::lang {
 
 // Milliseconds from an arbitrary start, 64 bits wide so that it never wraps
 // and never goes backwards; callers work with differences of two readings.
+// The machine's tick count: it may move a few milliseconds at a time.
 // Tests replace the source with platform::installClockSource.
 uint64_t currentTimeMillis();
 
