@@ -5,18 +5,28 @@
 #include "platform/Clock.h"
 #include "support/ManualClock.h"
 
-TEST(ClockTest, TheCoarseClockTrailsTheMonotonicOneByAtMostAKernelTick) {
-    uint64_t previous = platform::coarseClockMillis();
+namespace {
+
+// Many readings of clock between two of the monotonic one: never backwards, never ahead,
+// never more than maxLagMillis behind.
+void expectTrailsTheMonotonicClock(uint64_t (*clock)(), uint64_t maxLagMillis) {
+    uint64_t previous = clock();
     for (int i = 0; i < 100000; ++i) {
         uint64_t low = platform::monotonicMillis();
-        uint64_t coarse = platform::coarseClockMillis();
+        uint64_t reading = clock();
         uint64_t high = platform::monotonicMillis();
-        ASSERT_GE(coarse, previous) << "reading " << i << " went backwards";
-        ASSERT_LE(coarse, high) << "reading " << i << " ran ahead of the monotonic clock";
-        // A kernel tick is at most 10 ms; twice that leaves room for a preempted reading.
-        ASSERT_GE(coarse + 20, low) << "reading " << i << " fell behind by more than a tick";
-        previous = coarse;
+        ASSERT_GE(reading, previous) << "reading " << i << " went backwards";
+        ASSERT_LE(reading, high) << "reading " << i << " ran ahead of the monotonic clock";
+        ASSERT_GE(reading + maxLagMillis, low) << "reading " << i << " fell behind too far";
+        previous = reading;
     }
+}
+
+}  // namespace
+
+TEST(ClockTest, TheCoarseClockTrailsTheMonotonicOneByAtMostAKernelTick) {
+    // A kernel tick is at most 10 ms; twice that leaves room for a preempted reading.
+    expectTrailsTheMonotonicClock(platform::coarseClockMillis, 20);
 }
 
 TEST(ClockTest, TheCoarseClockFollowsAnInstalledSource) {
@@ -27,18 +37,8 @@ TEST(ClockTest, TheCoarseClockFollowsAnInstalledSource) {
 }
 
 TEST(ClockTest, TheTickCountTrailsTheMonotonicClockByAtMostItsStep) {
-    uint64_t previous = platform::tickCountMillis();
-    for (int i = 0; i < 100000; ++i) {
-        uint64_t low = platform::monotonicMillis();
-        uint64_t tick = platform::tickCountMillis();
-        uint64_t high = platform::monotonicMillis();
-        ASSERT_GE(tick, previous) << "reading " << i << " went backwards";
-        ASSERT_LE(tick, high) << "reading " << i << " ran ahead of the monotonic clock";
-        // One step, and as much again for a reading preempted between the two clocks.
-        ASSERT_GE(tick + 2 * platform::kTickCountMaxStepMillis, low)
-            << "reading " << i << " fell behind by more than a step";
-        previous = tick;
-    }
+    // One step, and as much again for a reading preempted between the two clocks.
+    expectTrailsTheMonotonicClock(platform::tickCountMillis, 2 * platform::kTickCountMaxStepMillis);
 }
 
 TEST(ClockTest, TheTickCountFollowsAnInstalledSource) {
