@@ -1,5 +1,6 @@
 #include "platform/FrogSurface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -32,6 +33,7 @@ FrogSurface::~FrogSurface() { destroy(); }
 void FrogSurface::destroy() {
     std::free(pixels_);
     pixels_ = nullptr;
+    keyAbsent_ = -1;
     width_ = 0;
     height_ = 0;
 }
@@ -42,6 +44,7 @@ bool FrogSurface::lock(FrogLockInfo& out, uint32_t flags) {
         out = FrogLockInfo{};
         return false;
     }
+    keyAbsent_ = -1;
     out.pitch = getPitch();
     out.pixels = pixels_;
     return true;
@@ -50,5 +53,13 @@ bool FrogSurface::lock(FrogLockInfo& out, uint32_t flags) {
 void FrogSurface::unlock(uint32_t flags) { (void)flags; }
 
 void FrogSurface::setColorKey(int32_t key) { colorKey_ = (key >= 0 && key <= 0xFFFF) ? key : -1; }
+
+void FrogSurface::findKeyUse() {
+    keyAbsent_ = -1;
+    if (colorKey_ < 0 || pixels_ == nullptr) return;
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    const auto key = static_cast<uint16_t>(colorKey_);
+    if (std::find(pixels_, pixels_ + count, key) == pixels_ + count) keyAbsent_ = colorKey_;
+}
 
 }  // namespace platform
