@@ -82,7 +82,7 @@ private:
     int32_t height_;
     int32_t colorKey_ = -1;
     int32_t keyAbsent_ = -1;  // a key value no pixel holds; -1: not known
-    uint16_t* pixels_;        // malloc'd, width_ * height_ values, null when empty
+    uint16_t* pixels_;        // aligned_alloc'd, width_ * height_ values, null when empty
 };
 
 }  // namespace platform
