@@ -5,8 +5,11 @@
 // frame, and apart from them the frames that compose a screen (the top screen or the phase of
 // play changed in them). Goals: median at most 4x, worst at most 20x.
 // The stretch is played several times from a fresh start with the same inputs and clock, and
-// each frame counts with its fastest time, as the yardstick counts with its median: a frame of
-// a few microseconds is otherwise dwarfed by one interrupt or page fault that hits it.
+// each frame counts with its fastest time: a frame of a few microseconds is otherwise dwarfed
+// by one interrupt or page fault that hits it. The yardstick, the median of a burst of copies,
+// is timed after each play and counts with its fastest burst in the same way, so that frames
+// and yardstick both see the best moment of the run (a shared machine's processors differ in
+// speed by up to 40 %, and the process may move between them).
 //
 // Beside it the start-up work: CPU time from the application's start to the main menu of a
 // second start (the language known; the sound question shows over the menu), with the fixed waits
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -193,15 +197,25 @@ private:
     std::vector<int16_t> mix_ = std::vector<int16_t>(2 * kAudioRate * kFrameMillis / 1000);
 };
 
-// Median seconds of memcpy of bytes, over many calls.
+// Median seconds of memcpy of bytes, over many calls. Both blocks start on a page, as the
+// game's surfaces do: how far apart two blocks lie within a page changes the speed of a copy
+// by up to two times, and the allocator's choice would otherwise move the yardstick between
+// runs.
 double memcpySeconds(size_t bytes) {
-    std::vector<uint8_t> from(bytes, 0x5A);
-    std::vector<uint8_t> to(bytes);
+    constexpr size_t kPage = 4096;
+    const size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+    const std::unique_ptr<uint8_t, decltype(&std::free)> from(
+        static_cast<uint8_t*>(std::aligned_alloc(kPage, rounded)), &std::free);
+    const std::unique_ptr<uint8_t, decltype(&std::free)> to(
+        static_cast<uint8_t*>(std::aligned_alloc(kPage, rounded)), &std::free);
+    if (from == nullptr || to == nullptr) return 0;
+    std::memset(from.get(), 0x5A, bytes);
+    std::memset(to.get(), 0, bytes);
     std::vector<double> times;
     for (int i = 0; i < 401; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to.get(), from.get(), bytes);
+        benchmark::DoNotOptimize(to.get());
         benchmark::ClobberMemory();
         times.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
@@ -239,6 +253,7 @@ void BM_RealGamePlay(benchmark::State& state) {
     std::vector<double> bestTimes;
     std::vector<double> bestComposing;
     double startupCpu = 1e9;
+    double yardstick = 1e9;
     for (auto _ : state) {
         std::vector<double> times;
         std::vector<double> composing;
@@ -264,6 +279,7 @@ void BM_RealGamePlay(benchmark::State& state) {
         for (int i = 0; i < 100 && !session.onMainMenu(); ++i) session.frame(&composed);
         session.frame(&composed);
         startupCpu = std::min(startupCpu, threadCpuSeconds() - cpu0);
+        yardstick = std::min(yardstick, memcpySeconds(frameBytes));
         if (!session.onMainMenu()) state.SkipWithError("the second start shows no main menu");
         if (!keepFastest(&bestTimes, times) || !keepFastest(&bestComposing, composing)) {
             state.SkipWithError("a run of the stretch played other frames than the first");
@@ -271,7 +287,6 @@ void BM_RealGamePlay(benchmark::State& state) {
     }
     const std::vector<double>& times = bestTimes;
     const std::vector<double>& composing = bestComposing;
-    const double yardstick = memcpySeconds(frameBytes);
     state.counters["memcpy_us"] = yardstick * 1e6;
     state.counters["median_us"] = median(times) * 1e6;
     state.counters["frames"] = static_cast<double>(times.size() + composing.size());

@@ -7,6 +7,7 @@
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
 #include "kvt/lang/CurrentTime.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
@@ -81,7 +82,8 @@ int32_t digitOf(int32_t keyCode) {
 // The current font without taking a count: it is measured and drawn with several times a
 // frame.
 ImageFont& currentImageFont() {
-    auto* font = dynamic_cast<ImageFont*>(ScreenCanvas::fonts->at(ScreenCanvas::currentFont).ptr());
+    auto* font =
+        kvt::lang::objectCast<ImageFont>(ScreenCanvas::fonts->at(ScreenCanvas::currentFont).ptr());
     if (font == nullptr) kvt::lang::throwNullPointer();
     return *font;
 }

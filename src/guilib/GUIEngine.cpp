@@ -1,5 +1,6 @@
 #include "guilib/GUIEngine.h"
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/ImageFont.h"
@@ -116,14 +117,14 @@ void GUIEngine::closeWidget(GUIWidgetPtr w) {
 
 GUIWidgetPtr GUIEngine::getTopScreen() const {
     if (screens->size() == 0) return nullptr;
-    return GUIWidgetPtr(dynamic_cast<GUIWidget*>(screens->elementAt(screens->size() - 1)));
+    return GUIWidgetPtr(kvt::lang::objectCast<GUIWidget>(screens->elementAt(screens->size() - 1)));
 }
 
 void GUIEngine::postAction(GUIActionPtr a) { actions->addElement(a); }
 
 GUIActionPtr GUIEngine::pollAction() {
     if (actions->size() == 0) return nullptr;
-    GUIActionPtr oldest(dynamic_cast<GUIAction*>(actions->elementAt(0)));
+    GUIActionPtr oldest(kvt::lang::objectCast<GUIAction>(actions->elementAt(0)));
     actions->removeElementAt(0);
     return oldest;
 }
@@ -165,7 +166,7 @@ void GUIEngine::paint(bool topOnly) {
     if (!topOnly) {
         first = 0;
         for (int32_t i = count - 1; i >= 0; --i) {
-            auto* screen = dynamic_cast<GUIWidget*>(screens->elementAt(i));
+            auto* screen = kvt::lang::objectCast<GUIWidget>(screens->elementAt(i));
             if (screen != nullptr && screen->getBounds() == whole) {
                 first = i;
                 break;
@@ -174,7 +175,7 @@ void GUIEngine::paint(bool topOnly) {
     }
     DGraphicsPtr g = ScreenCanvas::screenGraphics;
     for (int32_t i = first; i < screens->size(); ++i) {
-        GUIWidgetPtr screen(dynamic_cast<GUIWidget*>(screens->elementAt(i)));
+        GUIWidgetPtr screen(kvt::lang::objectCast<GUIWidget>(screens->elementAt(i)));
         if (screen == nullptr) continue;
         screen->paint(g, 0, 0, whole.w, whole.h);
         screen->paintOverlay(g, 0, 0, whole.w, whole.h);

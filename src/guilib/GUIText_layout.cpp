@@ -8,6 +8,7 @@
 #include "guilib/GUIText.h"
 #include "guilib/GUITextChunk.h"
 #include "guilib/GUIText_local.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DImage.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 // The font a font chunk switches to: its own, or the base font.
 GUIFontPtr fontOf(const GUITextChunk& chunk, const GUIFontPtr& base) {
-    auto* font = dynamic_cast<GUIFont*>(chunk.content.ptr());
+    auto* font = kvt::lang::objectCast<GUIFont>(chunk.content.ptr());
     return font != nullptr ? GUIFontPtr(font) : base;
 }
 
@@ -37,7 +38,7 @@ void GUIText::measureChunk(GUITextChunk& chunk) {
     chunk.x = 0;
     chunk.y = 0;
     if (chunk.kind == GUI_CHUNK_TEXT) {
-        auto* word = dynamic_cast<DString*>(chunk.content.ptr());
+        auto* word = kvt::lang::objectCast<DString>(chunk.content.ptr());
         if (chunk.font.isNull() || word == nullptr) return;
         chunk.w = chunk.font->stringWidth(DStringPtr(word));
         chunk.h = chunk.font->getHeight();
@@ -46,7 +47,7 @@ void GUIText::measureChunk(GUITextChunk& chunk) {
     int32_t w = 0;
     int32_t h = 0;
     if (textlocal::isImageKind(chunk.kind)) {
-        if (auto* image = dynamic_cast<DImage*>(chunk.content.ptr())) {
+        if (auto* image = kvt::lang::objectCast<DImage>(chunk.content.ptr())) {
             w = image->getWidth();
             h = image->getHeight();
         }

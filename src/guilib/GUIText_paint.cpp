@@ -5,6 +5,7 @@
 #include "guilib/GUIText.h"
 #include "guilib/GUITextChunk.h"
 #include "guilib/GUIText_local.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lcdui/DGraphics.h"
 #include "kvt/lcdui/DImage.h"
@@ -49,7 +50,7 @@ void GUIText::paintChunk(const DGraphicsPtr& g, const GUITextChunk& paragraph, i
         if (chunk.kind == GUI_CHUNK_PARAGRAPH) {
             paintChunk(g, chunk, left, top);
         } else if (chunk.kind == GUI_CHUNK_TEXT) {
-            auto* word = dynamic_cast<DString*>(chunk.content.ptr());
+            auto* word = kvt::lang::objectCast<DString>(chunk.content.ptr());
             if (word == nullptr || chunk.font.isNull()) continue;
             // Touching the clip counts, as for rectangles elsewhere in the GUI.
             if (clipX <= left + chunk.w && left <= clipRight && clipY <= top + chunk.h &&
@@ -62,7 +63,7 @@ void GUIText::paintChunk(const DGraphicsPtr& g, const GUITextChunk& paragraph, i
             textlocal::paintAnimation(chunk.content.ptr(), g, clampToInt32(left + chunk.marginLeft),
                                       clampToInt32(top + chunk.marginTop));
         } else if (textlocal::isImageKind(chunk.kind)) {
-            auto* image = dynamic_cast<DImage*>(chunk.content.ptr());
+            auto* image = kvt::lang::objectCast<DImage>(chunk.content.ptr());
             if (image == nullptr) continue;
             g->drawImage(DImagePtr(image), clampToInt32(left + chunk.marginLeft),
                          clampToInt32(top + chunk.marginTop), 0, 0);

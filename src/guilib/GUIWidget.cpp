@@ -4,6 +4,7 @@
 #include "guilib/GUIText.h"
 #include "guilib/GUIWidgetLink.h"
 #include "kvt/lang/CurrentTime.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DInteger.h"
 #include "kvt/util/DHashtable.h"
 #include "kvt/util/DVector.h"
@@ -60,7 +61,7 @@ void GUIWidget::releaseChildren() {
         DVectorPtr list = children->get(l);
         if (list == nullptr) continue;
         for (int32_t i = 0; i < list->size(); ++i) {
-            auto* child = dynamic_cast<GUIWidget*>(list->elementAt(i));
+            auto* child = kvt::lang::objectCast<GUIWidget>(list->elementAt(i));
             if (child != nullptr && child->parent_ == this) child->parent_ = nullptr;
         }
         list->removeAllElements();
@@ -91,7 +92,7 @@ void GUIWidget::disposeTree() {
         DVectorPtr list = children->get(l);
         // Each child leaves the list as it is disposed.
         while (list->size() > 0) {
-            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(list->size() - 1)));
+            GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list->elementAt(list->size() - 1)));
             if (child == nullptr) {
                 list->removeElementAt(list->size() - 1);
                 continue;
@@ -127,7 +128,7 @@ GUITextPtr GUIWidget::getGUIText() const { return text; }
 GUIAction* GUIWidget::boundAction(int32_t event) const {
     if (actions == nullptr) return nullptr;
     // Keys are DIntegers, whose hash is their value.
-    return dynamic_cast<GUIAction*>(actions->getInt(event));
+    return kvt::lang::objectCast<GUIAction>(actions->getInt(event));
 }
 
 void GUIWidget::setAction(int32_t event, GUIActionPtr action) {

@@ -1,5 +1,6 @@
 // Event routing and hit-testing.
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/ScreenCanvas.h"
@@ -45,7 +46,7 @@ bool GUIWidget::handleEvent(int32_t event, bool broadcast, const void* data, int
         for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {
             DVectorPtr list = children->get(l);
             for (int32_t i = 0; i < list->size(); ++i) {
-                GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+                GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list->elementAt(i)));
                 if (child != nullptr && child->handleEvent(event, true, data, length)) {
                     handled = true;
                 }

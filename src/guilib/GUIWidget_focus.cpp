@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/ScreenCanvas.h"
@@ -24,14 +25,15 @@ std::vector<GUIWidgetPtr> snapshot(const kvt::util::DVectorArrayPtr& children, i
     DVectorPtr list = children->get(layer);
     out.reserve(static_cast<size_t>(list->size()));
     for (int32_t i = 0; i < list->size(); ++i) {
-        if (auto* child = dynamic_cast<GUIWidget*>(list->elementAt(i))) out.emplace_back(child);
+        if (auto* child = kvt::lang::objectCast<GUIWidget>(list->elementAt(i)))
+            out.emplace_back(child);
     }
     return out;
 }
 
 bool hasFocusedChild(const kvt::util::DVector& list) {
     for (int32_t i = 0; i < list.size(); ++i) {
-        auto* child = dynamic_cast<GUIWidget*>(list.elementAt(i));
+        auto* child = kvt::lang::objectCast<GUIWidget>(list.elementAt(i));
         if (child != nullptr && (child->flags & GUI_STATE_FOCUSED) != 0) return true;
     }
     return false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/ScreenCanvas.h"
@@ -78,7 +79,7 @@ void GUIWidget::computeContentBounds() {
     GUIRect box;
     const kvt::util::DVector& list = layerList(GUI_LAYER_CONTENT);
     for (int32_t i = list.size() - 1; i >= 0; --i) {
-        auto* child = dynamic_cast<GUIWidget*>(list.elementAt(i));
+        auto* child = kvt::lang::objectCast<GUIWidget>(list.elementAt(i));
         if (child == nullptr || (child->flags & GUI_STATE_VISIBLE) == 0) continue;
         GUIRect size = child->getBounds();
         box = box.unionWith(child->rectToParent(GUIRect(0, 0, size.w, size.h), false));
@@ -169,7 +170,7 @@ void GUIWidget::updateChildren(int32_t l, GUIRect clip, GUIRect origin) {
     const kvt::util::DVector& list = layerList(l);
     for (int32_t i = list.size() - 1; i >= 0; --i) {
         if (i >= list.size()) continue;
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list.elementAt(i)));
+        GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list.elementAt(i)));
         if (child != nullptr) child->update(clip, origin);
     }
 }

@@ -1,5 +1,6 @@
 // The paint and overlay passes and the painting of the skin parts.
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DString.h"
 // after DString.h: the canvas header needs the whole string class
 #include "gamelib/Animation.h"
@@ -56,7 +57,7 @@ void GUIWidget::paint(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t, int3
             // From this widget's corner, as in the update pass (see update).
             const kvt::util::DVector& list = layerList(GUI_LAYER_CONTENT);
             for (int32_t i = 0; i < list.size(); ++i) {
-                GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list.elementAt(i)));
+                GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list.elementAt(i)));
                 if (child != nullptr) child->paint(g, b.x, b.y, b.w, b.h);
             }
         }
@@ -64,7 +65,7 @@ void GUIWidget::paint(const DGraphicsPtr& g, int32_t x, int32_t y, int32_t, int3
         paintBorder(g, c.x, c.y, c.w, c.h);
         const kvt::util::DVector& decorations = layerList(GUI_LAYER_DECORATION);
         for (int32_t i = 0; i < decorations.size(); ++i) {
-            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(decorations.elementAt(i)));
+            GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(decorations.elementAt(i)));
             if (child != nullptr) child->paint(g, b.x, b.y, b.w, b.h);
         }
     }
@@ -76,7 +77,7 @@ void GUIWidget::paintOverlay(const DGraphicsPtr& g, int32_t x, int32_t y, int32_
     GUIRect r = rectToParent(GUIRect(0, 0, bounds.w, bounds.h), true);
     const kvt::util::DVector& list = layerList(GUI_LAYER_OVERLAY);
     for (int32_t i = 0; i < list.size(); ++i) {
-        GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list.elementAt(i)));
+        GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list.elementAt(i)));
         if (child != nullptr) child->paint(g, sum(x, r.x), sum(y, r.y), r.w, r.h);
     }
 }

@@ -6,6 +6,7 @@
 #include "guilib/GUIAnimation.h"
 #include "guilib/GUIWidget.h"
 #include "guilib/GUIWidgetAnimation.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DInteger.h"
 #include "kvt/lcdui/DImage.h"
 #include "kvt/util/DEnumeration.h"
@@ -37,13 +38,13 @@ int32_t GUIWidget::bitCount(uint32_t v) {
 
 void GUIWidget::addSkinEntry(int32_t part, GUIAnimationPtr animation, int32_t stateValue,
                              int32_t stateMask) {
-    DVectorPtr list(dynamic_cast<DVector*>(skins->getInt(part)));
+    DVectorPtr list(kvt::lang::objectCast<DVector>(skins->getInt(part)));
     if (list == nullptr) {
         list = dnew<DVector>();
         skins->put(dnew<DInteger>(part), list);
     }
     for (int32_t i = 0; i < list->size(); ++i) {
-        auto* entry = dynamic_cast<GUIWidgetAnimation*>(list->elementAt(i));
+        auto* entry = kvt::lang::objectCast<GUIWidgetAnimation>(list->elementAt(i));
         if (entry != nullptr && entry->stateValue == stateValue && entry->stateMask == stateMask) {
             list->removeElementAt(i);
             break;
@@ -89,7 +90,7 @@ GUIAnimationPtr GUIWidget::getSkin(int32_t part) const { return GUIAnimationPtr(
 GUIAnimation* GUIWidget::skinOf(int32_t part) const {
     const kvt::util::DHashtablePtr& table = isChangePending() ? transitionSkins : steadySkins;
     if (table == nullptr) return nullptr;
-    return dynamic_cast<GUIAnimation*>(table->getInt(part));
+    return kvt::lang::objectCast<GUIAnimation>(table->getInt(part));
 }
 
 int32_t GUIWidget::resolveSkins(bool transition) {
@@ -103,13 +104,13 @@ int32_t GUIWidget::resolveSkins(bool transition) {
     kvt::util::DEnumerationPtr parts = skins->keys();
     kvt::util::DEnumerationPtr lists = skins->elements();
     while (parts->hasMoreElements() && lists->hasMoreElements()) {
-        auto* part = dynamic_cast<DInteger*>(parts->nextElement());
-        auto* list = dynamic_cast<DVector*>(lists->nextElement());
+        auto* part = kvt::lang::objectCast<DInteger>(parts->nextElement());
+        auto* list = kvt::lang::objectCast<DVector>(lists->nextElement());
         if (part == nullptr || list == nullptr) continue;
         GUIWidgetAnimation* best = nullptr;
         int32_t bestScore = 0;
         for (int32_t i = 0; i < list->size(); ++i) {
-            auto* entry = dynamic_cast<GUIWidgetAnimation*>(list->elementAt(i));
+            auto* entry = kvt::lang::objectCast<GUIWidgetAnimation>(list->elementAt(i));
             if (entry == nullptr || entry->isTransition() != transition) continue;
             uint32_t agree = ~(static_cast<uint32_t>(entry->stateValue) ^ state);
             if (transition) agree &= changing;

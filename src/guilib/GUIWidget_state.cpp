@@ -2,6 +2,7 @@
 
 #include "guilib/GUIAnimation.h"
 #include "guilib/GUIWidget.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/util/DEnumeration.h"
 #include "kvt/util/DHashtable.h"
 #include "kvt/util/DVector.h"
@@ -17,7 +18,7 @@ void finishPendingBelow(GUIWidget& w) {
     for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {
         kvt::util::DVectorPtr list = w.children->get(l);
         for (int32_t i = 0; i < list->size(); ++i) {
-            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+            GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list->elementAt(i)));
             if (child == nullptr) continue;
             if (child->isChangePending()) child->applyState();
             finishPendingBelow(*child);
@@ -95,7 +96,7 @@ void GUIWidget::applyState() {
     if (transitionSkins != nullptr) {
         kvt::util::DEnumerationPtr all = transitionSkins->elements();
         while (all->hasMoreElements()) {
-            if (auto* animation = dynamic_cast<GUIAnimation*>(all->nextElement())) {
+            if (auto* animation = kvt::lang::objectCast<GUIAnimation>(all->nextElement())) {
                 animation->setFrame(0);
                 animation->setFinished(false);
             }
@@ -141,7 +142,7 @@ void GUIWidget::checkTransitions() {
     if (transitionSkins != nullptr) {
         kvt::util::DEnumerationPtr all = transitionSkins->elements();
         while (all->hasMoreElements()) {
-            auto* animation = dynamic_cast<GUIAnimation*>(all->nextElement());
+            auto* animation = kvt::lang::objectCast<GUIAnimation>(all->nextElement());
             if (animation != nullptr && !animation->isFinished()) return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "guilib/GUIWidget.h"
 #include "guilib/GUIWidgetLink.h"
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/util/DVector.h"
 #include "kvt/util/DVectorArray.h"
@@ -81,7 +82,7 @@ GUIWidgetPtr GUIWidget::getParent() const { return GUIWidgetPtr(parent_); }
 DVectorPtr GUIWidget::getChildren(int32_t l) const { return children->get(l); }
 
 kvt::util::DVector& GUIWidget::layerList(int32_t l) const {
-    auto* list = dynamic_cast<kvt::util::DVector*>(children->at(l).ptr());
+    auto* list = kvt::lang::objectCast<kvt::util::DVector>(children->at(l).ptr());
     if (list == nullptr) kvt::lang::throwNullPointer();
     return *list;
 }
@@ -90,7 +91,7 @@ GUIWidgetPtr GUIWidget::findById(int32_t wanted, bool recursive) {
     for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {
         DVectorPtr list = children->get(l);
         for (int32_t i = 0; i < list->size(); ++i) {
-            GUIWidgetPtr child(dynamic_cast<GUIWidget*>(list->elementAt(i)));
+            GUIWidgetPtr child(kvt::lang::objectCast<GUIWidget>(list->elementAt(i)));
             if (child == nullptr) continue;
             if (child->id == wanted) return child;
             if (recursive) {

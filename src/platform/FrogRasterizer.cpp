@@ -234,7 +234,7 @@ void FrogRasterizer::blitPieces(const FrogSurface* source, const Piece* pieces, 
         return;
     }
     const Box box = drawableBox();
-    const int32_t key = source->getColorKey();
+    const int32_t key = source->keyInUse();
     const bool opaque = alpha_ >= 252;
     if (source == surface_ || (opaque && key < 0)) {
         // Copies of the target's own pixels, and plain copies, go one blit a piece.
@@ -269,7 +269,7 @@ inline void FrogRasterizer::blitCut(int32_t x, int32_t y, const FrogSurface& sou
     const int64_t cutTop = cut.top;
     const int64_t sourceX = cut.sourceX;
     const int64_t sourceY = cut.sourceY;
-    const int32_t key = source->getColorKey();
+    const int32_t key = source->keyInUse();
 
     size_t rows = cut.rows;
     const uint16_t* sourceBase = source->row(static_cast<int32_t>(sourceY)) + sourceX;

@@ -60,10 +60,20 @@ public:
     int32_t getColorKey() const { return colorKey_; }
     // Any value outside 0..0xFFFF means no key (-1).
     void setColorKey(int32_t key);
+    // The key that blits must look for: the colour key, or -1 when there is none or
+    // findKeyUse found no pixel of that value and the pixels were not handed out for writing
+    // (lock, the writable row) since. A keyed blit of a surface without key pixels is a copy.
+    int32_t keyInUse() const { return colorKey_ >= 0 && colorKey_ == keyAbsent_ ? -1 : colorKey_; }
+    // Looks at every pixel once for the current key; for pictures that are not drawn on
+    // afterwards (decoded images).
+    void findKeyUse();
 
     // Row y (0 <= y < height) for the kit's own loops, which have cut their rectangles first.
     const uint16_t* row(int32_t y) const { return pixels_ + static_cast<intptr_t>(y) * width_; }
-    uint16_t* row(int32_t y) { return pixels_ + static_cast<intptr_t>(y) * width_; }
+    uint16_t* row(int32_t y) {
+        keyAbsent_ = -1;
+        return pixels_ + static_cast<intptr_t>(y) * width_;
+    }
 
 private:
     FrogSurface(int32_t width, int32_t height, uint16_t* pixels);
@@ -71,7 +81,8 @@ private:
     int32_t width_;
     int32_t height_;
     int32_t colorKey_ = -1;
-    uint16_t* pixels_;  // malloc'd, width_ * height_ values, null when empty
+    int32_t keyAbsent_ = -1;  // a key value no pixel holds; -1: not known
+    uint16_t* pixels_;        // aligned_alloc'd, width_ * height_ values, null when empty
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "gamelib/VirtualKeyboard.h"
 #include "guilib/GUIEngine.h"
 #include "guilib/GUIText.h"
+#include "kvt/lang/DInteger.h"
 #include "kvt/lang/DString.h"
 #include "kvt/lang/DStringArray.h"
 #include "kvt/lcdui/DGraphics.h"
@@ -23,6 +24,14 @@ namespace voyalis {
 using gamelib::ImageManagerPtr;
 using kvt::lang::DStringPtr;
 using kvt::microedition::lcdui::DGraphicsPtr;
+
+const DStringPtr& NumberText::of(int32_t number) {
+    if (text.isNull() || number != value) {
+        text = kvt::lang::DInteger::toString(number);
+        value = number;
+    }
+    return text;
+}
 
 GameView::GameView() = default;
 

@@ -41,6 +41,14 @@
 
 namespace voyalis {
 
+// A number's decimal text, made again only when the number changes.
+struct NumberText {
+    int32_t value = 0;
+    kvt::lang::DStringPtr text;  // null: nothing made yet
+
+    const kvt::lang::DStringPtr& of(int32_t number);
+};
+
 class GameView : public kvt::lang::DObject {
 public:
     // Animations of the game atlas "img/Game".
@@ -222,6 +230,9 @@ public:
     kvt::microedition::lcdui::DImagePtr flagImage;
     // Index of the question whose flag was looked for; -1 none.
     int32_t flagQuestion = -1;
+    // The score and the question number as last drawn, so that a frame makes no new text.
+    NumberText scoreText;
+    NumberText questionNumberText;
 
     // ---- The result screens' and loading bar's state ----
 

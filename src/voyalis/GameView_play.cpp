@@ -231,8 +231,7 @@ void GameView::drawSegmentOverlay(const DGraphicsPtr& g) {
 void GameView::drawScore(const DGraphicsPtr& g) {
     FontScope font(ScreenCanvas::FONT_SCORE);
     drawGameAnimation(g, ANIM_SCORE_PLATE, (screenW() - animWidth(ANIM_SCORE_PLATE)) >> 1, 0);
-    const DStringPtr score =
-        kvt::lang::DInteger::toString(logic->earlierTotal + logic->levelPoints);
+    const DStringPtr& score = scoreText.of(logic->earlierTotal + logic->levelPoints);
     const Box box = textBoxOf(getAnimation(ANIM_SCORE_PLATE));
     ScreenCanvas::drawString(g, score, screenW() >> 1, (box.y + box.height) >> 1,
                              DGraphics::HCENTER | DGraphics::VCENTER, 255);
@@ -265,8 +264,8 @@ void GameView::drawQuestion(const DGraphicsPtr& g) {
     {
         FontScope font(ScreenCanvas::FONT_GAME);
         const Box box = textBoxOf(getAnimation(ANIM_QUESTION_PANEL));
-        ScreenCanvas::drawStringWrapped(g, text(kvt::lang::DInteger::toString(number)),
-                                        box.x + panelX, box.y + screenH(), box.width, box.height,
+        ScreenCanvas::drawStringWrapped(g, text(questionNumberText.of(number)), box.x + panelX,
+                                        box.y + screenH(), box.width, box.height,
                                         DGraphics::HCENTER, fadeAlpha);
     }
     if (!flagMissing) {

@@ -414,6 +414,41 @@ TEST(FrogRasterizerTest, BlitsCutToClipAndSourceSkippingTheKey) {
     }
 }
 
+// A source looked at for its key once (as decoded images are) draws as it did before, for
+// single blits and pieces at every blending, and a key pixel drawn onto it afterwards is
+// skipped again.
+TEST(FrogRasterizerTest, SourceCheckedForItsKeyDrawsTheSameAndSeesKeysDrawnLater) {
+    const FrogRasterizer::Piece pieces[] = {{0, 0, FrogRect{0, 0, 2, 2}},
+                                            {3, 1, FrogRect{1, 0, 3, 2}}};
+    for (const int32_t alpha : {255, 100}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        SurfacePtr checked = makeSurface(3, 2, kA);
+        checked->row(1)[1] = kB;
+        checked->setColorKey(kKey);
+        checked->findKeyUse();
+        SurfacePtr unchecked = makeSurface(3, 2, kA);
+        unchecked->row(1)[1] = kB;
+        unchecked->setColorKey(kKey);
+        const auto draw = [&](const FrogSurface* source) {
+            SurfacePtr dest = makeSurface(6, 3, kDest);
+            FrogRasterizer rasterizer(dest.get());
+            rasterizer.setBlending(alpha);
+            rasterizer.blit(1, 1, source);
+            rasterizer.blitPieces(source, pieces, 2);
+            return pixelsOf(*dest);
+        };
+        EXPECT_EQ(draw(checked.get()), draw(unchecked.get()));
+
+        FrogRasterizer onto(checked.get());
+        onto.setPixel(0, 0, kKey);
+        FrogRasterizer ontoToo(unchecked.get());
+        ontoToo.setPixel(0, 0, kKey);
+        const std::vector<uint16_t> drawn = draw(checked.get());
+        EXPECT_EQ(drawn, draw(unchecked.get()));
+        EXPECT_EQ(drawn[0], kDest) << "the key drawn after the check is skipped";
+    }
+}
+
 TEST(FrogRasterizerTest, BlitOfNothingOrOntoItselfIsSafe) {
     SurfacePtr dest = makeSurface(4, 4, kDest);
     FrogRasterizer rasterizer(dest.get());

@@ -75,3 +75,51 @@ TEST(FrogSurfaceTest, Pack565Truncates) {
     EXPECT_EQ(frogPack565(0x08, 0x04, 0x08), 0x0821);
     EXPECT_EQ(frogPack565(0xFF, 0x80, 0x40), 0xFC08);
 }
+
+TEST(FrogSurfaceTest, KeyInUseIsDroppedOnlyWhileNoPixelCanHoldIt) {
+    using Step = void (*)(FrogSurface&);
+    const struct {
+        const char* name;
+        Step after;  // what happens after findKeyUse on a surface without key pixels
+        int32_t expected;
+    } cases[] = {
+        {"checked and untouched", [](FrogSurface&) {}, -1},
+        {"locked for writing",
+         [](FrogSurface& s) {
+             FrogLockInfo info;
+             s.lock(info);
+         },
+         kFrogTransparent565},
+        {"a writable row taken", [](FrogSurface& s) { s.row(1)[0] = 1; }, kFrogTransparent565},
+        {"key taken away and put back",
+         [](FrogSurface& s) {
+             s.setColorKey(-1);
+             s.setColorKey(kFrogTransparent565);
+         },
+         -1},
+        {"another key set", [](FrogSurface& s) { s.setColorKey(0x1234); }, 0x1234},
+        {"destroyed", [](FrogSurface& s) { s.destroy(); }, kFrogTransparent565},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr surface = platformtest::makeSurface(3, 2, 0x1234 + 1);
+        surface->setColorKey(kFrogTransparent565);
+        EXPECT_EQ(surface->keyInUse(), kFrogTransparent565) << "not looked at yet";
+        surface->findKeyUse();
+        c.after(*surface);
+        EXPECT_EQ(surface->keyInUse(), c.expected);
+    }
+}
+
+TEST(FrogSurfaceTest, KeyInUseStaysWhenAPixelHoldsTheKey) {
+    for (const int32_t at : {0, 5}) {
+        SurfacePtr surface = platformtest::makeSurface(3, 2, 7);
+        surface->row(at / 3)[at % 3] = kFrogTransparent565;
+        surface->setColorKey(kFrogTransparent565);
+        surface->findKeyUse();
+        EXPECT_EQ(surface->keyInUse(), kFrogTransparent565) << "key pixel at " << at;
+    }
+    SurfacePtr unkeyed = platformtest::makeSurface(2, 2, 7);
+    unkeyed->findKeyUse();
+    EXPECT_EQ(unkeyed->keyInUse(), -1) << "no key set";
+}

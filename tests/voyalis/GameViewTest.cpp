@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "gamelib/GameLib.h"
 #include "gamelib/ImageManager.h"
 #include "gamelib/ScreenCanvas.h"
+#include "kvt/lang/DString.h"
 #include "kvt/lcdui/DImage.h"
 #include "voyalis/GameView.h"
 #include "voyalis/GameViewFixture.h"
@@ -312,3 +314,12 @@ TEST_F(GameViewTest, TheScoreIsTheTotalSoFar) {
 }
 
 }  // namespace
+
+TEST(NumberTextTest, TheTextFollowsEveryChangeOfTheNumber) {
+    NumberText number;
+    for (const int32_t value : {0, 0, 7, 7, -3, 120, 0, INT32_MIN, INT32_MAX, INT32_MAX}) {
+        const kvt::lang::DStringPtr& text = number.of(value);
+        ASSERT_FALSE(text.isNull());
+        EXPECT_EQ(text->toUtf8(), std::to_string(value));
+    }
+}

@@ -3,6 +3,7 @@
 // plain object references; get() hands them back typed, and null for an
 // element of another class, so a stray store can never be misread.
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DObjectArray.h"
 
 namespace kvt::lang {
@@ -16,7 +17,7 @@ public:
         return kNamedAfterElements ? typedClassName() : DObject::getClassName();
     }
 
-    DPtr<T> get(int32_t index) const { return DPtr<T>(dynamic_cast<T*>(at(index).ptr())); }
+    DPtr<T> get(int32_t index) const { return DPtr<T>(kvt::lang::objectCast<T>(at(index).ptr())); }
     void set(int32_t index, DPtr<T> element) { at(index).assignRaw(element.ptr()); }
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kvt/lang/DCast.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/EngineHost.h"
 #include "kvt/lcdui/DCanvas.h"
@@ -86,7 +87,7 @@ DDisplay::~DDisplay() {
 DDisplayPtr DDisplay::getDisplay(DMIDletPtr application) { return application->getDisplay(); }
 
 void DDisplay::setCurrent(DDisplayablePtr displayable) {
-    if (DCanvas* old = dynamic_cast<DCanvas*>(current_.ptr())) {
+    if (DCanvas* old = kvt::lang::objectCast<DCanvas>(current_.ptr())) {
         // Kept alive by the local count while it is told, whatever hideNotify does.
         DDisplayablePtr keep(old);
         old->hideNotify();
@@ -95,7 +96,7 @@ void DDisplay::setCurrent(DDisplayablePtr displayable) {
         current_->shown = false;
     }
     current_ = displayable;
-    if (DCanvas* canvas = dynamic_cast<DCanvas*>(displayable.ptr())) {
+    if (DCanvas* canvas = kvt::lang::objectCast<DCanvas>(displayable.ptr())) {
         canvas->showNotify();
         canvas->shown = true;
     } else if (!displayable.isNull()) {
@@ -106,7 +107,7 @@ void DDisplay::setCurrent(DDisplayablePtr displayable) {
 void DDisplay::flush() {
     if (instance == nullptr || instance->frogDisplay_ == nullptr) return;
     if (hostInBackground()) return;
-    auto* canvas = dynamic_cast<DCanvas*>(instance->current_.ptr());
+    auto* canvas = kvt::lang::objectCast<DCanvas>(instance->current_.ptr());
     if (canvas == nullptr) return;
     // Held while the screen is drawn on, in case the canvas stops being current meanwhile.
     DDisplayablePtr keep(canvas);

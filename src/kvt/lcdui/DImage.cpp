@@ -141,6 +141,7 @@ SurfacePtr transformed(SurfacePtr decoded, int32_t transform) {
 DImagePtr adoptDecodedImage(SurfacePtr decoded, int32_t transform) {
     SurfacePtr surface = transformed(std::move(decoded), transform);
     surface->setColorKey(kFrogTransparent565);
+    surface->findKeyUse();
     return DImagePtr(new DImage(std::move(surface), true));
 }
 

@@ -36,14 +36,19 @@ FrogHeadlessDisplay::FrogHeadlessDisplay(FrogSurface* backBuffer, int32_t width,
 
 void FrogHeadlessDisplay::present(const FrogSurface& frame) {
     if (frame.getWidth() != width_ || frame.getHeight() != height_) return;
+    if (shown_ == nullptr) {
+        shown_.reset(FrogSurface::create(width_, height_));
+        if (shown_ == nullptr) return;
+    }
     // Rows follow each other without a gap: the frame is one run of pixels.
     const uint16_t* pixels = frame.row(0);
     const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    uint16_t* kept = shown_->row(0);
     // Only the dump asks whether the frame changed.
     const bool dumping = !dumpFolder_.empty() && dumpedFrames_ < kMaxDumpedFrames;
-    const bool changed =
-        lastFrame_.empty() || (dumping && !std::equal(pixels, pixels + count, lastFrame_.begin()));
-    lastFrame_.assign(pixels, pixels + count);
+    const bool changed = frameCount_ == 0 || (dumping && !std::equal(pixels, pixels + count, kept));
+    std::copy(pixels, pixels + count, kept);
+    lastFrameStale_ = true;
     ++frameCount_;
     if (changed && dumping) {
         char name[32];
@@ -59,16 +64,26 @@ void FrogHeadlessDisplay::present(const FrogSurface& frame) {
     }
 }
 
+const std::vector<uint16_t>& FrogHeadlessDisplay::lastFrame() const {
+    if (lastFrameStale_) {
+        const uint16_t* kept = shown_->row(0);
+        lastFrame_.assign(kept, kept + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        lastFrameStale_ = false;
+    }
+    return lastFrame_;
+}
+
 void FrogHeadlessDisplay::repaint() {
     if (!destroyed()) ++repaintCount_;
 }
 
 bool FrogHeadlessDisplay::writeFramePng(const char* path) const {
-    if (lastFrame_.empty()) {
+    if (frameCount_ == 0) {
         logLine("DISPLAY", "no frame to write yet");
         return false;
     }
-    return frogWritePng565(path, lastFrame_.data(), width_, height_);
+    const FrogSurface& kept = *shown_;
+    return frogWritePng565(path, kept.row(0), width_, height_);
 }
 
 }  // namespace platform

@@ -11,10 +11,12 @@
 // be made, or a frame that cannot be written, is said once on stderr and ends the dump.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FrogDisplay.h"
+#include "platform/FrogSurface.h"
 
 namespace platform {
 
@@ -32,7 +34,7 @@ public:
     int32_t frameHeight() const { return height_; }
     // The last frame shown, row by row, width x height RGB565 values; empty before the
     // first update.
-    const std::vector<uint16_t>& lastFrame() const { return lastFrame_; }
+    const std::vector<uint16_t>& lastFrame() const;
     // Times the window procedure asked for the last frame again (repaint).
     uint64_t repaintCount() const { return repaintCount_; }
 
@@ -53,7 +55,12 @@ private:
     int32_t width_;
     int32_t height_;
     uint64_t frameCount_ = 0;
-    std::vector<uint16_t> lastFrame_;
+    // The last frame shown: kept in a surface of its own, which starts on a page as the
+    // frames do, so that keeping it is a copy at the same speed in every run.
+    std::unique_ptr<FrogSurface> shown_;
+    // lastFrame's copy of it, made when asked after a new frame.
+    mutable std::vector<uint16_t> lastFrame_;
+    mutable bool lastFrameStale_ = false;
     uint64_t repaintCount_ = 0;
     std::string dumpFolder_;  // empty: frames are not written
     uint64_t dumpedFrames_ = 0;
