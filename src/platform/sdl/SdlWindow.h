@@ -36,9 +36,10 @@ public:
     ~SdlWindow() override;
 
     // The window system is pumped at most once every kPumpPeriodMillis: the game takes
-    // its input at fixed steps of 42 ms, so an event seen up to a fiftieth of a second
-    // later changes nothing a player notices, and each pump costs several system calls.
-    static constexpr uint64_t kPumpPeriodMillis = 20;
+    // its input at fixed steps of 42 ms, so a pump a little more often than a step hands each
+    // step what came before it, and each pump costs several system calls and a wake-up of
+    // the window system (at 20 ms the pumps took about a seventh of the CPU on a menu).
+    static constexpr uint64_t kPumpPeriodMillis = 40;
 
     // Pumps the window system at most once every kPumpPeriodMillis (of the coarse clock);
     // other calls answer from the events SDL has queued already, and once they found its
