@@ -10,7 +10,6 @@
 #include "gamelib/ResourceLookup.h"
 #include "kvt/io/DDataInputStream.h"
 #include "kvt/io/DInputStream.h"
-#include "kvt/lang/DCast.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
@@ -271,16 +270,14 @@ int32_t ImageManager::drawFrameOf(DGraphics& graphics, Animation& shown, int32_t
         const int16_t dy = parts->at(base + 1);
         const int32_t image = parts->at(base + 2);
         const int32_t flags = parts->at(base + 3);
-        const auto* region = kvt::lang::objectCast<const GameImage>(
-            regions.at(image & Animation::kRegionMask).ptr());
-        if (region == nullptr) throwNullPointer();
+        const GameImage& region = regions.element(image & Animation::kRegionMask);
         if (flags == 0 || (flags & layerMask) != 0) {
             const bool mirrored = (image & Animation::kMirrorBit) != 0 || mirror;
-            drawRegionOf(graphics, *region, clampToInt32(int64_t{x} + dx),
+            drawRegionOf(graphics, region, clampToInt32(int64_t{x} + dx),
                          clampToInt32(int64_t{y} + dy), 0,
                          mirrored ? DGraphics::TRANS_MIRROR : DGraphics::TRANS_NONE, false, alpha);
         }
-        bounds.add(dx, dy, *region);
+        bounds.add(dx, dy, region);
     }
     shown.setBox(bounds);
     return frame + 1 < shown.getFrameCount() ? frame + 1 : 0;
@@ -289,9 +286,7 @@ int32_t ImageManager::drawFrameOf(DGraphics& graphics, Animation& shown, int32_t
 int32_t ImageManager::drawAnimation(const DGraphicsPtr& g, int32_t index, int32_t x, int32_t y,
                                     int32_t frame, int32_t layerMask, bool mirror, int32_t alpha) {
     if (animations_.isNull()) throwException(ExceptionCode::ArrayIndexOutOfBoundsException);
-    auto* shown = kvt::lang::objectCast<Animation>(animations_->at(index).ptr());
-    if (shown == nullptr) throwNullPointer();
-    return drawFrameOf(*g, *shown, x, y, frame, layerMask, mirror, alpha);
+    return drawFrameOf(*g, animations_->element(index), x, y, frame, layerMask, mirror, alpha);
 }
 
 int32_t ImageManager::drawAnimationOnce(const DGraphicsPtr& g, int32_t index, int32_t x, int32_t y,
@@ -308,7 +303,7 @@ DImagePtr ImageManager::getAtlas() const { return atlas_; }
 
 Animation* ImageManager::animationAt(int32_t index) const {
     if (animations_.isNull() || index < 0 || index >= animations_->length()) return nullptr;
-    return kvt::lang::objectCast<Animation>(animations_->at(index).ptr());
+    return animations_->peek(index);
 }
 
 int32_t ImageManager::getAnimationWidth(int32_t index) {

@@ -7,7 +7,6 @@
 #include "gamelib/ImageFont.h"
 #include "gamelib/ImageFontArray.h"
 #include "kvt/lang/CurrentTime.h"
-#include "kvt/lang/DCast.h"
 #include "kvt/lang/DExceptionBase.h"
 #include "kvt/lang/DMath.h"
 #include "kvt/lang/DString.h"
@@ -81,12 +80,7 @@ int32_t digitOf(int32_t keyCode) {
 // and so is the use of a missing font.
 // The current font without taking a count: it is measured and drawn with several times a
 // frame.
-ImageFont& currentImageFont() {
-    auto* font =
-        kvt::lang::objectCast<ImageFont>(ScreenCanvas::fonts->at(ScreenCanvas::currentFont).ptr());
-    if (font == nullptr) kvt::lang::throwNullPointer();
-    return *font;
-}
+ImageFont& currentImageFont() { return ScreenCanvas::fonts->element(ScreenCanvas::currentFont); }
 
 }  // namespace
 

@@ -81,11 +81,7 @@ GUIWidgetPtr GUIWidget::getParent() const { return GUIWidgetPtr(parent_); }
 
 DVectorPtr GUIWidget::getChildren(int32_t l) const { return children->get(l); }
 
-kvt::util::DVector& GUIWidget::layerList(int32_t l) const {
-    auto* list = kvt::lang::objectCast<kvt::util::DVector>(children->at(l).ptr());
-    if (list == nullptr) kvt::lang::throwNullPointer();
-    return *list;
-}
+kvt::util::DVector& GUIWidget::layerList(int32_t l) const { return children->element(l); }
 
 GUIWidgetPtr GUIWidget::findById(int32_t wanted, bool recursive) {
     for (int32_t l = 0; l < GUI_LAYER_COUNT; ++l) {

@@ -17,7 +17,16 @@ public:
         return kNamedAfterElements ? typedClassName() : DObject::getClassName();
     }
 
-    DPtr<T> get(int32_t index) const { return DPtr<T>(kvt::lang::objectCast<T>(at(index).ptr())); }
+    DPtr<T> get(int32_t index) const { return DPtr<T>(peek(index)); }
+    // For hot paths, the element without taking a count, valid while the array holds it:
+    // peek gives null for a null element or one of another class, element throws
+    // NullPointerException for them.
+    T* peek(int32_t index) const { return kvt::lang::objectCast<T>(at(index).ptr()); }
+    T& element(int32_t index) const {
+        T* found = peek(index);
+        if (found == nullptr) throwNullPointer();
+        return *found;
+    }
     void set(int32_t index, DPtr<T> element) { at(index).assignRaw(element.ptr()); }
 };
 
