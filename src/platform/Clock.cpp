@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <atomic>
@@ -55,6 +56,11 @@ void sleepMillis(uint32_t millis) {
         source->sleep(millis);
         return;
     }
+    // Set once a thread: the slack is the thread's own and stays set.
+    thread_local const bool slackSet =
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(kSleepSlackMillis * 1000000u), 0, 0,
+              0) == 0;
+    (void)slackSet;
     std::this_thread::sleep_for(std::chrono::milliseconds(millis));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <cstdint>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "support/ManualClock.h"
@@ -46,4 +48,20 @@ TEST(ClockTest, TheTickCountFollowsAnInstalledSource) {
     EXPECT_EQ(platform::tickCountMillis(), 99u);
     clock.advance(1);
     EXPECT_EQ(platform::tickCountMillis(), 100u) << "a test's clock moves by the millisecond";
+}
+
+TEST(ClockTest, ASleepLastsAtLeastItsTimeAndLetsItsThreadWakeUpToTheSlackLate) {
+    unsigned long slack = 0;
+    uint64_t slept = 0;
+    // A thread of its own: the slack stays set on the thread that slept.
+    std::thread sleeper([&] {
+        prctl(PR_SET_TIMERSLACK, 50000ul, 0, 0, 0);  // the kernel's default
+        const uint64_t start = platform::monotonicMillis();
+        platform::sleepMillis(2);
+        slept = platform::monotonicMillis() - start;
+        slack = static_cast<unsigned long>(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
+    });
+    sleeper.join();
+    EXPECT_GE(slept, 2u);
+    EXPECT_EQ(slack, platform::kSleepSlackMillis * 1000000ul);
 }
