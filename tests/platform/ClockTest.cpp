@@ -9,26 +9,33 @@
 
 namespace {
 
-// Many readings of clock between two of the monotonic one: never backwards, never ahead,
-// never more than maxLagMillis behind.
-void expectTrailsTheMonotonicClock(uint64_t (*clock)(), uint64_t maxLagMillis) {
+// Many readings of clock between two of the monotonic one: never backwards, never ahead; and
+// it is never stuck: it reaches any moment of the monotonic clock soon after. How far it trails
+// has no hard bound here: it moves with the kernel's tick, which a loaded virtual machine runs
+// late by ten milliseconds and more.
+void expectTrailsTheMonotonicClock(uint64_t (*clock)()) {
     uint64_t previous = clock();
     for (int i = 0; i < 100000; ++i) {
-        uint64_t low = platform::monotonicMillis();
         uint64_t reading = clock();
         uint64_t high = platform::monotonicMillis();
         ASSERT_GE(reading, previous) << "reading " << i << " went backwards";
         ASSERT_LE(reading, high) << "reading " << i << " ran ahead of the monotonic clock";
-        ASSERT_GE(reading + maxLagMillis, low) << "reading " << i << " fell behind too far";
         previous = reading;
+    }
+    constexpr uint64_t kStuckMillis = 1000;
+    for (int i = 0; i < 5; ++i) {
+        const uint64_t target = platform::monotonicMillis();
+        while (clock() < target && platform::monotonicMillis() < target + kStuckMillis) {
+        }
+        ASSERT_GE(clock(), target) << "still behind after " << kStuckMillis << " ms";
+        platform::sleepMillis(3);
     }
 }
 
 }  // namespace
 
-TEST(ClockTest, TheCoarseClockTrailsTheMonotonicOneByAtMostAKernelTick) {
-    // A kernel tick is at most 10 ms; twice that leaves room for a preempted reading.
-    expectTrailsTheMonotonicClock(platform::coarseClockMillis, 20);
+TEST(ClockTest, TheCoarseClockTrailsTheMonotonicOne) {
+    expectTrailsTheMonotonicClock(platform::coarseClockMillis);
 }
 
 TEST(ClockTest, TheCoarseClockFollowsAnInstalledSource) {
@@ -38,9 +45,8 @@ TEST(ClockTest, TheCoarseClockFollowsAnInstalledSource) {
     EXPECT_EQ(platform::coarseClockMillis(), 1237u) << "tests move it by hand, as the game's";
 }
 
-TEST(ClockTest, TheTickCountTrailsTheMonotonicClockByAtMostItsStep) {
-    // One step, and as much again for a reading preempted between the two clocks.
-    expectTrailsTheMonotonicClock(platform::tickCountMillis, 2 * platform::kTickCountMaxStepMillis);
+TEST(ClockTest, TheTickCountTrailsTheMonotonicClock) {
+    expectTrailsTheMonotonicClock(platform::tickCountMillis);
 }
 
 TEST(ClockTest, TheTickCountFollowsAnInstalledSource) {

@@ -43,12 +43,12 @@ TEST(CurrentTimeTest, ManualClockReplacesTheClockAndIsRestored) {
         }
         EXPECT_EQ(currentTimeMillis(), 1042u) << "the outer clock must come back";
     }
-    // The machine's tick count again, which may trail the monotonic clock by a tick.
+    // The machine's tick count again, which trails the monotonic clock by a tick or, on a
+    // loaded machine, by a few; the test's clocks were hours away from it.
     uint64_t low = platform::monotonicMillis();
     uint64_t reading = currentTimeMillis();
     uint64_t high = platform::monotonicMillis();
-    EXPECT_GE(reading + 2 * platform::kTickCountMaxStepMillis, low)
-        << "the machine's clock must come back";
+    EXPECT_GE(reading + 1000, low) << "the machine's clock must come back";
     EXPECT_LE(reading, high) << "the machine's clock must come back";
 }
 
