@@ -2,6 +2,7 @@
 #include <sys/prctl.h>
 
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -34,27 +35,29 @@ void expectTrailsTheMonotonicClock(uint64_t (*clock)()) {
 
 }  // namespace
 
-TEST(ClockTest, TheCoarseClockTrailsTheMonotonicOne) {
-    expectTrailsTheMonotonicClock(platform::coarseClockMillis);
-}
+// The two cheap clocks the game reads besides the precise one.
+struct CheapClock {
+    const char* name;
+    uint64_t (*read)();
+};
 
-TEST(ClockTest, TheCoarseClockFollowsAnInstalledSource) {
+class CheapClockTest : public testing::TestWithParam<CheapClock> {};
+
+TEST_P(CheapClockTest, TrailsTheMonotonicClock) { expectTrailsTheMonotonicClock(GetParam().read); }
+
+TEST_P(CheapClockTest, FollowsAnInstalledSource) {
     testing_support::ManualClock clock(1234);
-    EXPECT_EQ(platform::coarseClockMillis(), 1234u);
+    EXPECT_EQ(GetParam().read(), 1234u);
     clock.advance(3);
-    EXPECT_EQ(platform::coarseClockMillis(), 1237u) << "tests move it by hand, as the game's";
+    EXPECT_EQ(GetParam().read(), 1237u) << "tests move it by hand, as the game's";
 }
 
-TEST(ClockTest, TheTickCountTrailsTheMonotonicClock) {
-    expectTrailsTheMonotonicClock(platform::tickCountMillis);
-}
-
-TEST(ClockTest, TheTickCountFollowsAnInstalledSource) {
-    testing_support::ManualClock clock(99);
-    EXPECT_EQ(platform::tickCountMillis(), 99u);
-    clock.advance(1);
-    EXPECT_EQ(platform::tickCountMillis(), 100u) << "a test's clock moves by the millisecond";
-}
+INSTANTIATE_TEST_SUITE_P(ClockTest, CheapClockTest,
+                         testing::Values(CheapClock{"coarse", platform::coarseClockMillis},
+                                         CheapClock{"tickCount", platform::tickCountMillis}),
+                         [](const testing::TestParamInfo<CheapClock>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ClockTest, ASleepLastsAtLeastItsTimeAndLetsItsThreadWakeUpToTheSlackLate) {
     unsigned long slack = 0;
