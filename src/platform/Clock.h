@@ -43,8 +43,9 @@ constexpr uint64_t kTickCountMaxStepMillis = 4;
 // Blocks the calling thread for at least millis milliseconds; while a source is installed,
 // the source's sleep takes the call instead. A sleep may end up to kSleepSlackMillis late, as
 // one on a system with a 1 ms tick does: the calling thread's timer slack is set to that, so
-// that the kernel can end the sleep with a wake-up it makes anyway. The host's loop sleeps
-// 1 ms every 100 passes, and each wake-up costs tens of microseconds of CPU.
+// that the kernel can end the sleep with a wake-up it makes anyway (threads it starts later
+// inherit the slack; their timed waits may end as late). The host's loop sleeps 1 ms every
+// 100 passes, and each wake-up costs tens of microseconds of CPU.
 void sleepMillis(uint32_t millis);
 constexpr uint32_t kSleepSlackMillis = 1;
 
