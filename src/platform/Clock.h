@@ -35,8 +35,9 @@ uint64_t coarseClockMillis();
 
 // The installed source, else the machine's tick count: the coarse monotonic clock when the
 // kernel ticks at least every kTickCountMaxStepMillis ms (it moves a tick at a time and costs
-// a fraction of a precise reading), else monotonicMillis(). What the game's own clock reads:
-// its frames are tens of milliseconds, and the host's loop reads it twice on every pass.
+// a fraction of a precise reading; on a loaded virtual machine a tick may come ten and more
+// milliseconds late), else monotonicMillis(). What the game's own clock reads: its frames
+// are tens of milliseconds, and the host's loop reads it twice on every pass.
 uint64_t tickCountMillis();
 constexpr uint64_t kTickCountMaxStepMillis = 4;
 
