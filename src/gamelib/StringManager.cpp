@@ -53,6 +53,7 @@ DDataInputStreamPtr openTable(const DStringPtr& name) {
 StringManager::StringManager() : table_(newTable()) {}
 
 void StringManager::load(DStringPtr name, bool utf, bool reset) {
+    includesLeft_ = kMaxIncludedFiles;
     loadInto(std::move(name), utf, reset, 0);
 }
 
@@ -82,7 +83,8 @@ void StringManager::takeLine(DStringPtr line, bool utf, int depth) {
     if (isIncludeDirective(line)) {
         DStringPtr file = includedName(line);
         // A bare keyword names nothing; too deep a nesting is a cycle.
-        if (file.isNull() || depth >= kMaxIncludeDepth) return;
+        if (file.isNull() || depth >= kMaxIncludeDepth || includesLeft_ <= 0) return;
+        --includesLeft_;
         try {
             loadInto(file, utf, false, depth + 1);
         } catch (DExceptionBase& e) {

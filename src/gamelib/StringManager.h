@@ -29,6 +29,10 @@ public:
     // Includes nested deeper than this are refused, so a file that includes
     // itself, directly or in a cycle, cannot exhaust the stack.
     static constexpr int kMaxIncludeDepth = 8;
+    // One load opens at most this many included files, the nested ones counted: files
+    // that include each other several times over would otherwise open a number of files
+    // that grows with the power of the depth.
+    static constexpr int kMaxIncludedFiles = 64;
 
     // An empty table: look-ups give their keys until something is loaded.
     StringManager();
@@ -60,6 +64,7 @@ private:
 
     kvt::util::DHashtablePtr table_;
     kvt::lang::DStringPtr baseName_;
+    int includesLeft_ = 0;  // of the load under way
 };
 
 }  // namespace gamelib

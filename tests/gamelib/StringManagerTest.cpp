@@ -149,6 +149,25 @@ TEST(StringManagerTest, SelfIncludeIsRefusedAfterABoundedDepth) {
     EXPECT_LE(resources.opened.size(), static_cast<size_t>(StringManager::kMaxIncludeDepth + 1));
 }
 
+TEST(StringManagerTest, IncludesThatFanOutStopAtABudgetOfFilesPerLoad) {
+    MemoryResources resources;
+    // Three includes of itself a level: 3^8 files by depth alone.
+    resources.files["fan.dat"] =
+        tableFile({"#INCLUDE fan.dat", "#INCLUDE fan.dat", "#INCLUDE fan.dat", "a=1"}, false);
+    resources.files["main.dat"] = tableFile({"#INCLUDE sub.dat", "main=1"}, false);
+    resources.files["sub.dat"] = tableFile({"sub=1"}, false);
+    auto table = dnew<StringManager>();
+    table->load(DStringPtr(u"fan.dat"), false, true);
+    EXPECT_EQ(lookUp(*table, u"a"), u"1");
+    EXPECT_EQ(resources.opened.size(), static_cast<size_t>(StringManager::kMaxIncludedFiles + 1))
+        << "the file itself and as many includes as the budget allows";
+    // The budget is the load's: the next load includes again.
+    resources.opened.clear();
+    table->load(DStringPtr(u"main.dat"), false, true);
+    EXPECT_EQ(lookUp(*table, u"sub"), u"1");
+    EXPECT_EQ(resources.opened.size(), 2u);
+}
+
 TEST(StringManagerTest, BareIncludeKeywordIsSkipped) {
     MemoryResources resources;
     resources.files["t.dat"] = tableFile({"#INCLUDE", "#include", "v=#INCLUDE", "a=1"}, false);
